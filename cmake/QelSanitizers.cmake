@@ -1,0 +1,13 @@
+# Sanitizer builds apply to everything in the tree (library, tools, tests).
+if(QEL_SANITIZE STREQUAL "asan-ubsan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(QEL_SANITIZER_BUILD=1)
+elseif(QEL_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  add_compile_definitions(QEL_SANITIZER_BUILD=1)
+elseif(NOT QEL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "QEL_SANITIZE must be empty, asan-ubsan or tsan")
+endif()
