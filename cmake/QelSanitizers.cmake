@@ -11,3 +11,9 @@ elseif(QEL_SANITIZE STREQUAL "tsan")
 elseif(NOT QEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QEL_SANITIZE must be empty, asan-ubsan or tsan")
 endif()
+
+# Fuzz builds instrument the whole library for coverage.
+if(QEL_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
