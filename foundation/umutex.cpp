@@ -249,10 +249,19 @@ U_CAPI void U_EXPORT2 umtx_cleanup(void) {
             break;
         }
         UMTX *owner = r->owner;
-        umtx_destroy(owner);
         if (loadSlot(owner) == r) {
-            // Not destroyed (should not happen); unlink to guarantee progress.
+            umtx_destroy(owner);  // unlinks r and clears the slot
+        } else {
+            // The owner cleared or reused its slot, so umtx_destroy would
+            // not find the record: release it here, or the walk would
+            // never get past it.
+            lockRecord(global);
             mutexListHead = r->next;
+            unlockRecord(global);
+            destroyRecordMutex(r);
+            if (r->heapAllocated) {
+                uprv_free(r);
+            }
         }
     }
     umtx_destroy(&globalUMTX);

@@ -47,18 +47,23 @@ public:
     virtual UClassID getDynamicClassID() const = 0;
 };
 
-/** Declares getStaticClassID and getDynamicClassID in a class body. */
-#define UOBJECT_DECLARE_RTTI()                      \
-    static UClassID getStaticClassID();             \
-    virtual UClassID getDynamicClassID() const override
+/**
+ * Declares getStaticClassID and getDynamicClassID in a class body. The
+ * names are qualified so that the macros work outside the namespace too.
+ */
+#define UOBJECT_DECLARE_RTTI()                                    \
+    static ::U_QEL_NAMESPACE::UClassID getStaticClassID();        \
+    virtual ::U_QEL_NAMESPACE::UClassID getDynamicClassID() const override
 
 /** Defines both class ID functions for myClass. */
-#define UOBJECT_DEFINE_RTTI_IMPLEMENTATION(myClass)                       \
-    UClassID myClass::getStaticClassID() {                                \
-        static char classID = 0;                                          \
-        return (UClassID)&classID;                                        \
-    }                                                                     \
-    UClassID myClass::getDynamicClassID() const { return myClass::getStaticClassID(); }
+#define UOBJECT_DEFINE_RTTI_IMPLEMENTATION(myClass)               \
+    ::U_QEL_NAMESPACE::UClassID myClass::getStaticClassID() {     \
+        static char classID = 0;                                  \
+        return (::U_QEL_NAMESPACE::UClassID)&classID;             \
+    }                                                             \
+    ::U_QEL_NAMESPACE::UClassID myClass::getDynamicClassID() const { \
+        return myClass::getStaticClassID();                       \
+    }
 
 U_NAMESPACE_END
 
