@@ -1,0 +1,836 @@
+// Opening data items: classifying the request, the search through the
+// library's own packages, package files and single files on the data path,
+// the common data array, the package cache and the path iterator.
+
+#include "qel/udata.h"
+
+#include <string.h>
+
+#include "data/ucmndata.h"
+#include "data/udatamem.h"
+#include "foundation/cmemory.h"
+#include "foundation/ucln_cmn.h"
+#include "foundation/umutex.h"
+#include "qel/uversion.h"
+
+// The data library's package. Weak, so that this library (and the static
+// form the tools and tests link) works without the data library and then
+// finds its own data on the data path only.
+extern "C" U_EXPORT const DataHeader U_QEL_DATA_ENTRY_POINT __attribute__((weak));
+
+namespace {
+
+const char kOwnPackage[] = U_QEL_DATA_NAME;  // "qeldt43l"
+const char kOwnPackagePrefix[] = U_QEL_DATA_NAME "-";
+const char kQelDataAlias[] = "QELDATA";
+const char kQelDataAliasPrefix[] = "QELDATA-";
+const char kPackageSuffix[] = ".dat";
+
+constexpr int32_t kCommonDataSlots = 10;
+
+// ---------------------------------------------------------------------------
+// Process-wide state, guarded by the global mutex
+// ---------------------------------------------------------------------------
+
+UDataMemory *gCommonQELDataArray[kCommonDataSlots];
+UBool gHaveTriedToLoadCommonData = FALSE;
+UDataFileAccess gDataFileAccess = UDATA_DEFAULT_ACCESS;
+
+struct DataCacheElement {
+    char *name;
+    UDataMemory *item;
+    DataCacheElement *next;
+};
+// The package cache: few packages are ever opened, so a list does.
+DataCacheElement *gCommonDataCache = nullptr;
+
+UBool udata_cleanup(void) {
+    DataCacheElement *e = gCommonDataCache;
+    gCommonDataCache = nullptr;
+    while (e != nullptr) {
+        DataCacheElement *next = e->next;
+        udata_close(e->item);
+        uprv_free(e->name);
+        uprv_free(e);
+        e = next;
+    }
+    for (int32_t i = 0; i < kCommonDataSlots && gCommonQELDataArray[i] != nullptr; ++i) {
+        udata_close(gCommonQELDataArray[i]);
+        gCommonQELDataArray[i] = nullptr;
+    }
+    gHaveTriedToLoadCommonData = FALSE;
+    return TRUE;
+}
+
+const char *findBasename(const char *path) {
+    const char *basename = strrchr(path, '/');
+    return basename == nullptr ? path : basename + 1;
+}
+
+bool endsWith(const char *s, size_t length, const char *suffix, size_t suffixLength) {
+    return length >= suffixLength && memcmp(s + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// TinyString: names built without allocating in the common case
+// ---------------------------------------------------------------------------
+
+struct TinyString {
+    char *s;
+    int32_t length;
+    int32_t capacity;
+    char staticBuf[100];
+};
+
+void TinyString_init(TinyString *This) {
+    This->s = This->staticBuf;
+    This->s[0] = 0;
+    This->length = 0;
+    This->capacity = (int32_t)sizeof(This->staticBuf) - 1;
+}
+
+void TinyString_dt(TinyString *This) {
+    if (This->s != This->staticBuf) {
+        uprv_free(This->s);
+    }
+    TinyString_init(This);
+}
+
+void TinyString_appendn(TinyString *This, const char *what, int32_t length,
+                        UErrorCode *status) {
+    if (U_FAILURE(*status)) {
+        return;
+    }
+    if (length < 0) {
+        length = (int32_t)strlen(what);
+    }
+    int32_t newLength = This->length + length;
+    if (newLength > This->capacity) {
+        int32_t newCapacity = This->capacity;
+        while (newCapacity < newLength) {
+            newCapacity *= 2;
+        }
+        char *newBuf = static_cast<char *>(uprv_malloc((size_t)newCapacity + 1));
+        if (newBuf == nullptr) {
+            *status = U_MEMORY_ALLOCATION_ERROR;
+            return;
+        }
+        uprv_memcpy(newBuf, This->s, (size_t)This->length + 1);
+        if (This->s != This->staticBuf) {
+            uprv_free(This->s);
+        }
+        This->s = newBuf;
+        This->capacity = newCapacity;
+    }
+    uprv_memcpy(This->s + This->length, what, (size_t)length);
+    This->length = newLength;
+    This->s[newLength] = 0;
+}
+
+void TinyString_append(TinyString *This, const char *what, UErrorCode *status) {
+    TinyString_appendn(This, what, -1, status);
+}
+
+// Frees a TinyString at the end of a scope.
+struct TinyStringHolder {
+    TinyString str;
+    TinyStringHolder() { TinyString_init(&str); }
+    ~TinyStringHolder() { TinyString_dt(&str); }
+    TinyStringHolder(const TinyStringHolder &) = delete;
+    TinyStringHolder &operator=(const TinyStringHolder &) = delete;
+};
+
+// ---------------------------------------------------------------------------
+// Path iterator
+// ---------------------------------------------------------------------------
+
+constexpr int32_t kPathBufferSize = 128;
+
+// A string in an inline buffer of 128 bytes or on the heap.
+struct PathString {
+    char *s;
+    char buf[kPathBufferSize];
+};
+
+bool PathString_set(PathString *p, const char *text, size_t length, size_t capacity,
+                    UErrorCode *status) {
+    p->s = p->buf;
+    if (capacity > sizeof(p->buf)) {
+        p->s = static_cast<char *>(uprv_malloc(capacity));
+        if (p->s == nullptr) {
+            p->s = p->buf;
+            p->s[0] = 0;
+            *status = U_MEMORY_ALLOCATION_ERROR;
+            return false;
+        }
+    }
+    uprv_memcpy(p->s, text, length);
+    p->s[length] = 0;
+    return true;
+}
+
+void PathString_dt(PathString *p) {
+    if (p->s != p->buf) {
+        uprv_free(p->s);
+    }
+    p->s = p->buf;
+}
+
+struct UDataPathIterator {
+    const char *path;        // the rest of the data path
+    const char *nextPath;    // where the next segment starts; null at the end
+    PathString itemPath;     // the item's own directory (with its last '/')
+    bool haveItemPath;
+    const char *basename;    // the item's base name
+    int32_t basenameLen;
+    const char *suffix;      // appended to every candidate
+    PathString packageStub;  // "/" + package name
+    int32_t packageStubLen;
+    UBool checkLastFour;     // accept data path entries that end in basename + suffix
+    PathString pathBuffer;   // the candidate
+    bool valid;
+};
+
+void udata_pathiter_init(UDataPathIterator *iter, const char *path, const char *pkg,
+                         const char *item, const char *suffix, UBool doCheckLastFour,
+                         UErrorCode *pErrorCode) {
+    iter->valid = false;
+    iter->itemPath.s = iter->itemPath.buf;
+    iter->packageStub.s = iter->packageStub.buf;
+    iter->pathBuffer.s = iter->pathBuffer.buf;
+    iter->nextPath = nullptr;
+    if (U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    iter->path = path != nullptr ? path : u_getDataDirectory();
+    if (pkg == nullptr) {
+        pkg = "";
+    }
+    size_t pkgLen = strlen(pkg);
+    iter->packageStub.s = iter->packageStub.buf;
+    if (!PathString_set(&iter->packageStub, "/", 1, pkgLen + 2, pErrorCode)) {
+        return;
+    }
+    uprv_memcpy(iter->packageStub.s + 1, pkg, pkgLen + 1);
+    iter->packageStubLen = (int32_t)pkgLen + 1;
+
+    if (item == nullptr) {
+        item = "";
+    }
+    iter->basename = findBasename(item);
+    iter->basenameLen = (int32_t)strlen(iter->basename);
+    iter->haveItemPath = iter->basename != item;
+    size_t itemDirLen = (size_t)(iter->basename - item);
+    if (!PathString_set(&iter->itemPath, item, itemDirLen, itemDirLen + 1, pErrorCode)) {
+        return;
+    }
+    iter->nextPath = iter->haveItemPath ? iter->itemPath.s : iter->path;
+
+    iter->suffix = suffix != nullptr ? suffix : "";
+    iter->checkLastFour = doCheckLastFour;
+    // Room for the longest segment plus '/', the package and the suffix.
+    size_t capacity = strlen(iter->path) + strlen(item) + strlen(iter->suffix) +
+                      (size_t)iter->packageStubLen + 3;
+    if (!PathString_set(&iter->pathBuffer, "", 0, capacity, pErrorCode)) {
+        return;
+    }
+    iter->valid = true;
+}
+
+// The next candidate path, or null when the path is used up.
+const char *udata_pathiter_next(UDataPathIterator *iter) {
+    if (!iter->valid) {
+        return nullptr;
+    }
+    while (iter->nextPath != nullptr) {
+        const char *currentPath;
+        size_t pathLen;
+        if (iter->haveItemPath && iter->nextPath == iter->itemPath.s) {
+            // The item's own directory comes first, then the data path.
+            currentPath = iter->itemPath.s;
+            pathLen = strlen(currentPath);
+            iter->nextPath = iter->path;
+        } else {
+            currentPath = iter->nextPath;
+            const char *sep = strchr(currentPath, ':');
+            if (sep == nullptr) {
+                pathLen = strlen(currentPath);
+                iter->nextPath = nullptr;
+            } else {
+                pathLen = (size_t)(sep - currentPath);
+                iter->nextPath = sep + 1;
+            }
+        }
+        if (pathLen == 0) {
+            continue;
+        }
+        char *buffer = iter->pathBuffer.s;
+        uprv_memcpy(buffer, currentPath, pathLen);
+        buffer[pathLen] = 0;
+
+        if (iter->checkLastFour && strlen(iter->suffix) >= 4 &&
+            endsWith(buffer, pathLen, iter->suffix, 4)) {
+            // A package file named directly in the data path.
+            const char *base = findBasename(buffer);
+            if (strncmp(base, iter->basename, (size_t)iter->basenameLen) == 0 &&
+                strlen(base) == (size_t)iter->basenameLen + 4) {
+                return buffer;
+            }
+        }
+        if (buffer[pathLen - 1] != '/') {
+            if (endsWith(buffer, pathLen, kPackageSuffix, 4)) {
+                continue;  // some other package file
+            }
+            // A directory named after the package is the package's own
+            // directory: '/x/qeldt43l' gives '/x/qeldt43l/...'.
+            if (endsWith(buffer, pathLen, iter->packageStub.s, (size_t)iter->packageStubLen)) {
+                pathLen -= (size_t)iter->packageStubLen;
+            }
+            buffer[pathLen++] = '/';
+        }
+        size_t pkgLen = (size_t)iter->packageStubLen - 1;
+        uprv_memcpy(buffer + pathLen, iter->packageStub.s + 1, pkgLen);
+        pathLen += pkgLen;
+        size_t suffixLen = strlen(iter->suffix);
+        uprv_memcpy(buffer + pathLen, iter->suffix, suffixLen + 1);
+        return buffer;
+    }
+    return nullptr;
+}
+
+void udata_pathiter_dt(UDataPathIterator *iter) {
+    PathString_dt(&iter->itemPath);
+    PathString_dt(&iter->packageStub);
+    PathString_dt(&iter->pathBuffer);
+    iter->valid = false;
+}
+
+struct PathIteratorHolder {
+    UDataPathIterator iter;
+    PathIteratorHolder(const char *path, const char *pkg, const char *item, const char *suffix,
+                       UBool doCheckLastFour, UErrorCode *pErrorCode) {
+        udata_pathiter_init(&iter, path, pkg, item, suffix, doCheckLastFour, pErrorCode);
+    }
+    ~PathIteratorHolder() { udata_pathiter_dt(&iter); }
+    PathIteratorHolder(const PathIteratorHolder &) = delete;
+    PathIteratorHolder &operator=(const PathIteratorHolder &) = delete;
+    const char *next() { return udata_pathiter_next(&iter); }
+};
+
+// ---------------------------------------------------------------------------
+// Package cache
+// ---------------------------------------------------------------------------
+
+UDataMemory *udata_findCachedData(const char *path) {
+    const char *baseName = findBasename(path);
+    UDataMemory *retVal = nullptr;
+    umtx_lock(nullptr);
+    for (DataCacheElement *e = gCommonDataCache; e != nullptr; e = e->next) {
+        if (strcmp(e->name, baseName) == 0) {
+            retVal = e->item;
+            break;
+        }
+    }
+    umtx_unlock(nullptr);
+    return retVal;
+}
+
+// Puts a copy of item under the base name of path. The cache takes over the
+// mapping item owns; when the name is taken already (another thread was
+// faster, or a second registration), the new copy is closed, the status
+// becomes U_USING_DEFAULT_WARNING and the cached package is returned.
+UDataMemory *udata_cacheDataItem(const char *path, UDataMemory *item, UErrorCode *pErr) {
+    if (U_FAILURE(*pErr)) {
+        udata_close(item);
+        return nullptr;
+    }
+    const char *baseName = findBasename(path);
+    size_t nameLength = strlen(baseName);
+    DataCacheElement *newElement =
+        static_cast<DataCacheElement *>(uprv_malloc(sizeof(DataCacheElement)));
+    char *name = static_cast<char *>(uprv_malloc(nameLength + 1));
+    UErrorCode subErr = U_ZERO_ERROR;
+    UDataMemory *copy = UDataMemory_createNewInstance(&subErr);
+    if (newElement == nullptr || name == nullptr || copy == nullptr) {
+        uprv_free(newElement);
+        uprv_free(name);
+        uprv_free(copy);
+        udata_close(item);
+        *pErr = U_MEMORY_ALLOCATION_ERROR;
+        return nullptr;
+    }
+    uprv_memcpy(name, baseName, nameLength + 1);
+    UDataMemory_copy(copy, item);
+    newElement->name = name;
+    newElement->item = copy;
+
+    UDataMemory *existing = nullptr;
+    umtx_lock(nullptr);
+    for (DataCacheElement *e = gCommonDataCache; e != nullptr; e = e->next) {
+        if (strcmp(e->name, name) == 0) {
+            existing = e->item;
+            break;
+        }
+    }
+    if (existing == nullptr) {
+        newElement->next = gCommonDataCache;
+        gCommonDataCache = newElement;
+        ucln_common_registerCleanup(UCLN_COMMON_UDATA, udata_cleanup);
+    }
+    umtx_unlock(nullptr);
+
+    if (existing != nullptr) {
+        udata_close(copy);  // releases this thread's mapping
+        uprv_free(name);
+        uprv_free(newElement);
+        *pErr = U_USING_DEFAULT_WARNING;
+        return existing;
+    }
+    return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Common data array
+// ---------------------------------------------------------------------------
+
+UDataMemory *getCommonDataSlot(int32_t i) {
+    umtx_lock(nullptr);
+    UDataMemory *p = gCommonQELDataArray[i];
+    umtx_unlock(nullptr);
+    return p;
+}
+
+// Adds a heap copy of pData to the first free slot, unless the same package
+// is there already. True when a slot was filled.
+UBool setCommonQELData(const UDataMemory *pData, UBool warn, UErrorCode *pErr) {
+    if (U_FAILURE(*pErr)) {
+        return FALSE;
+    }
+    UDataMemory *newCommonData = UDataMemory_createNewInstance(pErr);
+    if (U_FAILURE(*pErr)) {
+        return FALSE;
+    }
+    UDataMemory_copy(newCommonData, pData);
+    UBool didUpdate = FALSE;
+    int32_t i;
+    umtx_lock(nullptr);
+    for (i = 0; i < kCommonDataSlots; ++i) {
+        if (gCommonQELDataArray[i] == nullptr) {
+            gCommonQELDataArray[i] = newCommonData;
+            ucln_common_registerCleanup(UCLN_COMMON_UDATA, udata_cleanup);
+            didUpdate = TRUE;
+            break;
+        } else if (gCommonQELDataArray[i]->header == pData->header) {
+            break;  // already present
+        }
+    }
+    umtx_unlock(nullptr);
+    if (i == kCommonDataSlots && warn) {
+        *pErr = U_USING_DEFAULT_WARNING;
+    }
+    if (!didUpdate) {
+        uprv_free(newCommonData);
+    }
+    return didUpdate;
+}
+
+// Opens a package: slot commonDataIndex (>= 0) of the library's own data, or
+// (-1) the package file named by path, through the cache.
+UDataMemory *openCommonData(const char *path, int32_t commonDataIndex, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (commonDataIndex >= 0) {
+        if (commonDataIndex >= kCommonDataSlots) {
+            return nullptr;
+        }
+        if (getCommonDataSlot(commonDataIndex) == nullptr) {
+            const DataHeader *linked = &U_QEL_DATA_ENTRY_POINT;
+            if (linked == nullptr) {
+                return nullptr;
+            }
+            for (int32_t i = 0; i < commonDataIndex; ++i) {
+                UDataMemory *earlier = getCommonDataSlot(i);
+                if (earlier != nullptr && earlier->header == linked) {
+                    return nullptr;  // the linked package is in an earlier slot
+                }
+            }
+            UDataMemory tData;
+            UDataMemory_init(&tData);
+            UDataMemory_setData(&tData, linked);
+            udata_checkCommonData(&tData, pErrorCode);
+            setCommonQELData(&tData, FALSE, pErrorCode);
+        }
+        return getCommonDataSlot(commonDataIndex);
+    }
+
+    const char *inBasename = findBasename(path);
+    if (*inBasename == 0) {
+        *pErrorCode = U_FILE_ACCESS_ERROR;  // a path ending in '/' names no package
+        return nullptr;
+    }
+    UDataMemory *cached = udata_findCachedData(inBasename);
+    if (cached != nullptr) {
+        return cached;
+    }
+    UDataMemory tData;
+    UDataMemory_init(&tData);
+    {
+        PathIteratorHolder iter(u_getDataDirectory(), inBasename, path, kPackageSuffix, TRUE,
+                                pErrorCode);
+        const char *pathBuffer;
+        while ((pathBuffer = iter.next()) != nullptr) {
+            if (uprv_mapFile(&tData, pathBuffer)) {
+                break;
+            }
+        }
+    }
+    if (U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (!UDataMemory_isLoaded(&tData)) {
+        *pErrorCode = U_FILE_ACCESS_ERROR;
+        return nullptr;
+    }
+    udata_checkCommonData(&tData, pErrorCode);  // closes tData on failure
+    if (U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    return udata_cacheDataItem(inBasename, &tData, pErrorCode);
+}
+
+// Adds qeldt43l.dat from the data path to the common data array, once.
+UBool extendQELData(UErrorCode *pErr) {
+    umtx_lock(nullptr);
+    UBool tried = gHaveTriedToLoadCommonData;
+    gHaveTriedToLoadCommonData = TRUE;
+    if (!tried) {
+        ucln_common_registerCleanup(UCLN_COMMON_UDATA, udata_cleanup);
+    }
+    umtx_unlock(nullptr);
+    if (tried) {
+        return FALSE;
+    }
+    UDataMemory *pData = openCommonData(kOwnPackage, -1, pErr);
+    if (pData == nullptr || U_FAILURE(*pErr)) {
+        return FALSE;
+    }
+    // The array gets a copy that does not own the mapping: the cache does.
+    UDataMemory copy;
+    UDataMemory_init(&copy);
+    UDataMemory_copy(&copy, pData);
+    copy.mappedStart = nullptr;
+    copy.mappedEnd = nullptr;
+    return setCommonQELData(&copy, FALSE, pErr);
+}
+
+// ---------------------------------------------------------------------------
+// The search
+// ---------------------------------------------------------------------------
+
+// Wraps an accepted item in a new handle. A rejected one sets the non-fatal
+// nonFatalErr; only a failed allocation goes to fatalErr.
+UDataMemory *checkDataItem(const DataHeader *pHeader, int32_t length,
+                           UDataMemoryIsAcceptable *isAcceptable, void *context,
+                           const char *type, const char *name, UErrorCode *nonFatalErr,
+                           UErrorCode *fatalErr) {
+    if (U_FAILURE(*fatalErr)) {
+        return nullptr;
+    }
+    if (udata_isValidItem(pHeader, length) &&
+        (isAcceptable == nullptr || isAcceptable(context, type, name, &pHeader->info))) {
+        UDataMemory *rDataMem = UDataMemory_createNewInstance(fatalErr);
+        if (U_FAILURE(*fatalErr)) {
+            return nullptr;
+        }
+        rDataMem->header = pHeader;
+        rDataMem->length = length;
+        return rDataMem;
+    }
+    *nonFatalErr = U_INVALID_FORMAT_ERROR;
+    return nullptr;
+}
+
+struct Request {
+    const char *path;  // possibly replaced by the package name
+    const char *type;
+    const char *name;
+    UDataMemoryIsAcceptable *isAcceptable;
+    void *context;
+    bool isOwnData;
+    const char *pkgName;
+    const char *tocEntryName;    // <package>[/<tree>]/<name>[.<type>]
+    const char *tocEntrySuffix;  // [/<tree>]/<name>[.<type>]
+};
+
+UDataMemory *doLoadFromIndividualFiles(const Request &r, UErrorCode *subErrorCode,
+                                       UErrorCode *pErrorCode) {
+    PathIteratorHolder iter(nullptr, r.pkgName, r.path, r.tocEntrySuffix, FALSE, pErrorCode);
+    const char *pathBuffer;
+    while (U_SUCCESS(*pErrorCode) && (pathBuffer = iter.next()) != nullptr) {
+        UDataMemory dataMemory;
+        if (!uprv_mapFile(&dataMemory, pathBuffer)) {
+            continue;
+        }
+        UDataMemory *pEntryData =
+            checkDataItem(dataMemory.header, dataMemory.length, r.isAcceptable, r.context, r.type,
+                          r.name, subErrorCode, pErrorCode);
+        if (pEntryData != nullptr) {
+            // The new handle takes over the mapping.
+            pEntryData->mappedStart = dataMemory.mappedStart;
+            pEntryData->mappedEnd = dataMemory.mappedEnd;
+            return pEntryData;
+        }
+        uprv_unmapFile(&dataMemory);
+        if (U_FAILURE(*pErrorCode)) {
+            return nullptr;
+        }
+        *subErrorCode = U_INVALID_FORMAT_ERROR;
+    }
+    return nullptr;
+}
+
+bool isFatal(UErrorCode code) { return code == U_MEMORY_ALLOCATION_ERROR; }
+
+UDataMemory *doLoadFromCommonData(const Request &r, UErrorCode *subErrorCode,
+                                  UErrorCode *pErrorCode) {
+    int32_t commonDataIndex = r.isOwnData ? 0 : -1;
+    for (;;) {
+        UErrorCode errorCode = U_ZERO_ERROR;
+        UDataMemory *pCommonData = openCommonData(r.path, commonDataIndex, &errorCode);
+        if (U_SUCCESS(errorCode) && pCommonData != nullptr) {
+            int32_t length;
+            const DataHeader *pHeader = pCommonData->lookupFunctions->Lookup(
+                pCommonData, r.tocEntryName, &length, &errorCode);
+            if (pHeader != nullptr) {
+                UDataMemory *pEntryData =
+                    checkDataItem(pHeader, length, r.isAcceptable, r.context, r.type, r.name,
+                                  subErrorCode, pErrorCode);
+                if (U_FAILURE(*pErrorCode)) {
+                    return nullptr;
+                }
+                if (pEntryData != nullptr) {
+                    return pEntryData;
+                }
+            }
+        }
+        if (isFatal(errorCode)) {
+            *pErrorCode = errorCode;
+            return nullptr;
+        }
+        if (U_FAILURE(errorCode)) {
+            *subErrorCode = errorCode;
+        }
+        if (!r.isOwnData) {
+            return nullptr;
+        } else if (pCommonData != nullptr) {
+            if (++commonDataIndex >= kCommonDataSlots) {
+                return nullptr;
+            }
+        } else {
+            UErrorCode extendError = U_ZERO_ERROR;
+            UBool extended = extendQELData(&extendError);
+            if (isFatal(extendError)) {
+                *pErrorCode = extendError;
+                return nullptr;
+            }
+            if (U_FAILURE(extendError)) {
+                *subErrorCode = extendError;
+            }
+            if (!extended) {
+                return nullptr;
+            }
+            // try the same slot again: it holds the package file now
+        }
+    }
+}
+
+UDataMemory *doOpenChoice(const char *path, const char *type, const char *name,
+                          UDataMemoryIsAcceptable *isAcceptable, void *context,
+                          UErrorCode *pErrorCode) {
+    Request r;
+    r.type = type;
+    r.name = name;
+    r.isAcceptable = isAcceptable;
+    r.context = context;
+    r.isOwnData = path == nullptr || strcmp(path, kQelDataAlias) == 0 ||
+                  strncmp(path, kOwnPackagePrefix, sizeof(kOwnPackagePrefix) - 1) == 0 ||
+                  strncmp(path, kQelDataAliasPrefix, sizeof(kQelDataAliasPrefix) - 1) == 0;
+
+    TinyStringHolder pkgName, treeName, tocEntryName, tocEntrySuffix;
+    UErrorCode *st = pErrorCode;
+    if (path == nullptr) {
+        TinyString_append(&pkgName.str, kOwnPackage, st);
+    } else {
+        const char *lastSlash = strrchr(path, '/');
+        const char *firstSlash = strchr(path, '/');
+        if (uprv_pathIsAbsolute(path) || lastSlash != firstSlash) {
+            // The location of a package file: the package is its last part.
+            TinyString_append(&pkgName.str, findBasename(path), st);
+        } else {
+            const char *treeChar = strchr(path, '-');
+            if (treeChar != nullptr) {
+                TinyString_append(&treeName.str, treeChar + 1, st);
+                if (r.isOwnData) {
+                    TinyString_append(&pkgName.str, kOwnPackage, st);
+                } else {
+                    TinyString_appendn(&pkgName.str, path, (int32_t)(treeChar - path), st);
+                    if (firstSlash == nullptr) {
+                        path = pkgName.str.s;  // look for the package itself on the data path
+                    }
+                }
+            } else {
+                TinyString_append(&pkgName.str, r.isOwnData ? kOwnPackage : path, st);
+            }
+        }
+    }
+    // <package>[/<tree>]/<name>[.<type>], and the same without the package.
+    if (treeName.str.length > 0) {
+        TinyString_append(&tocEntrySuffix.str, "/", st);
+        TinyString_append(&tocEntrySuffix.str, treeName.str.s, st);
+    }
+    TinyString_append(&tocEntrySuffix.str, "/", st);
+    TinyString_append(&tocEntrySuffix.str, name, st);
+    if (type != nullptr && *type != 0) {
+        TinyString_append(&tocEntrySuffix.str, ".", st);
+        TinyString_append(&tocEntrySuffix.str, type, st);
+    }
+    TinyString_append(&tocEntryName.str, pkgName.str.s, st);
+    TinyString_append(&tocEntryName.str, tocEntrySuffix.str.s, st);
+    if (U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (path == nullptr) {
+        path = kOwnPackage;
+    }
+    r.path = path;
+    r.pkgName = pkgName.str.s;
+    r.tocEntryName = tocEntryName.str.s;
+    r.tocEntrySuffix = tocEntrySuffix.str.s;
+
+    UErrorCode subErrorCode = U_ZERO_ERROR;
+    UDataMemory *retVal = nullptr;
+    umtx_lock(nullptr);
+    UDataFileAccess access = gDataFileAccess;
+    umtx_unlock(nullptr);
+    const char *dataPath = u_getDataDirectory();
+    bool filesAllowed = (dataPath != nullptr && *dataPath != 0) || !r.isOwnData;
+
+    if (access == UDATA_PACKAGES_FIRST) {
+        retVal = doLoadFromCommonData(r, &subErrorCode, pErrorCode);
+        if (retVal != nullptr || U_FAILURE(*pErrorCode)) {
+            return retVal;
+        }
+    }
+    if ((access == UDATA_FILES_FIRST || access == UDATA_PACKAGES_FIRST) && filesAllowed) {
+        retVal = doLoadFromIndividualFiles(r, &subErrorCode, pErrorCode);
+        if (retVal != nullptr || U_FAILURE(*pErrorCode)) {
+            return retVal;
+        }
+    }
+    if (access == UDATA_ONLY_PACKAGES || access == UDATA_FILES_FIRST ||
+        access == UDATA_NO_FILES) {
+        retVal = doLoadFromCommonData(r, &subErrorCode, pErrorCode);
+        if (retVal != nullptr || U_FAILURE(*pErrorCode)) {
+            return retVal;
+        }
+    }
+    *pErrorCode = U_FAILURE(subErrorCode) ? subErrorCode : U_FILE_ACCESS_ERROR;
+    return nullptr;
+}
+
+}  // namespace
+
+U_CAPI UDataMemory *U_EXPORT2 udata_open(const char *path, const char *type, const char *name,
+                                         UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (name == nullptr || *name == 0) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    return doOpenChoice(path, type, name, nullptr, nullptr, pErrorCode);
+}
+
+U_CAPI UDataMemory *U_EXPORT2 udata_openChoice(const char *path, const char *type,
+                                               const char *name,
+                                               UDataMemoryIsAcceptable *isAcceptable,
+                                               void *context, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (name == nullptr || *name == 0 || isAcceptable == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    return doOpenChoice(path, type, name, isAcceptable, context, pErrorCode);
+}
+
+U_CAPI void U_EXPORT2 udata_setCommonData(const void *data, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    if (data == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    UDataMemory dataMemory;
+    UDataMemory_init(&dataMemory);
+    UDataMemory_setData(&dataMemory, data);
+    udata_checkCommonData(&dataMemory, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    setCommonQELData(&dataMemory, TRUE, pErrorCode);
+}
+
+U_CAPI void U_EXPORT2 udata_setAppData(const char *packageName, const void *data,
+                                       UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    if (data == nullptr || packageName == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    UDataMemory dataMemory;
+    UDataMemory_init(&dataMemory);
+    UDataMemory_setData(&dataMemory, data);
+    udata_checkCommonData(&dataMemory, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    udata_cacheDataItem(packageName, &dataMemory, pErrorCode);
+}
+
+U_CAPI void U_EXPORT2 udata_setFileAccess(UDataFileAccess access, UErrorCode * /*status*/) {
+    if (access < UDATA_FILES_FIRST || access >= UDATA_FILE_ACCESS_COUNT) {
+        access = UDATA_DEFAULT_ACCESS;
+    }
+    umtx_lock(nullptr);
+    gDataFileAccess = access;
+    umtx_unlock(nullptr);
+}
+
+U_CAPI const UDataMemory *U_EXPORT2 udata_getOwnPackage(int32_t slot, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (slot < 0 || slot >= kCommonDataSlots) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    UErrorCode errorCode = U_ZERO_ERROR;
+    UDataMemory *pkg = openCommonData(kOwnPackage, slot, &errorCode);
+    if (pkg == nullptr && !isFatal(errorCode)) {
+        errorCode = U_ZERO_ERROR;
+        if (extendQELData(&errorCode)) {
+            pkg = openCommonData(kOwnPackage, slot, &errorCode);
+        }
+    }
+    if (isFatal(errorCode)) {
+        *pErrorCode = errorCode;
+    }
+    return pkg;
+}

@@ -1,0 +1,18 @@
+/*
+ * The data path string behind u_setDataDirectory and u_getDataDirectory.
+ */
+#ifndef QEL_UDATADIR_H
+#define QEL_UDATADIR_H
+
+#include "qel/utypes.h"
+
+/**
+ * Frees the data path (unless it is the empty default) and forgets it, so
+ * that the next u_getDataDirectory reads QEL_DATA again. It belongs to the
+ * platform cleanup of common slot UCLN_COMMON_PUTIL, which u_setDataDirectory
+ * registers; a platform cleanup function that takes over that slot must call
+ * it.
+ */
+U_CFUNC_HIDDEN UBool udata_cleanupDataDirectory(void);
+
+#endif /* QEL_UDATADIR_H */
