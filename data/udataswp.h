@@ -48,8 +48,69 @@ struct UDataSwapper {
 };
 
 /**
- * Calls the swapper's error printer, when one is set, with the format and
- * values.
+ * Opens a swapper from the input form (byte order: 0 little-endian, 1
+ * big-endian; character family: 0 ASCII, 1 EBCDIC) to the output form.
+ * The readers, writers and array functions are chosen once here: the
+ * array functions copy when the two byte orders are equal and reverse
+ * every unit otherwise; the character function converts or copies between
+ * the families, checking that every byte is invariant. printError starts
+ * null. A character family above 1: U_ILLEGAL_ARGUMENT_ERROR; allocation
+ * failure: U_MEMORY_ALLOCATION_ERROR. Close it with udata_closeSwapper.
+ */
+U_CAPI UDataSwapper *U_EXPORT2 udata_openSwapper(UBool inIsBigEndian, uint8_t inCharset,
+                                                 UBool outIsBigEndian, uint8_t outCharset,
+                                                 UErrorCode *pErrorCode);
+
+/**
+ * Opens a swapper whose input form is that of the data item at data
+ * (length bytes, or -1 when unknown): its header's endianness and
+ * character family bytes. A null data pointer, a length from 0 to 23 or an
+ * output family above 1: U_ILLEGAL_ARGUMENT_ERROR; a header that does not
+ * look like a data header (magic, UTF-16 unit size, consistent header and
+ * info sizes, length at least the header size): U_UNSUPPORTED_ERROR.
+ */
+U_CAPI UDataSwapper *U_EXPORT2 udata_openSwapperForInputData(const void *data, int32_t length,
+                                                             UBool outIsBigEndian,
+                                                             uint8_t outCharset,
+                                                             UErrorCode *pErrorCode);
+
+/** Frees a swapper; null is ignored. */
+U_CAPI void U_EXPORT2 udata_closeSwapper(UDataSwapper *ds);
+
+/** Reads a 16-bit input value as a signed host value. */
+U_CAPI int16_t U_EXPORT2 udata_readInt16(const UDataSwapper *ds, int16_t x);
+
+/** Reads a 32-bit input value as a signed host value. */
+U_CAPI int32_t U_EXPORT2 udata_readInt32(const UDataSwapper *ds, int32_t x);
+
+/**
+ * Swaps the standard data header at the start of an item (UDataSwapFn):
+ * the two size fields and the reserved word change byte order, the
+ * endianness and family bytes become the output form, and the free text
+ * after the info block (a NUL-terminated invariant string, never read past
+ * the header size) changes character family. length -1 returns the header
+ * size without writing. Not a data header: U_UNSUPPORTED_ERROR;
+ * inconsistent sizes or a length below the header size:
+ * U_INDEX_OUTOFBOUNDS_ERROR; a variant character in the text:
+ * U_INVALID_CHAR_FOUND. Returns the header size, 0 on error.
+ */
+U_CAPI int32_t U_EXPORT2 udata_swapDataHeader(const UDataSwapper *ds, const void *inData,
+                                              int32_t length, void *outData,
+                                              UErrorCode *pErrorCode);
+
+/**
+ * Swaps a block of NUL-terminated invariant strings (UDataSwapFn): the
+ * bytes up to and including the last NUL change character family; any
+ * bytes after it are padding and are copied unchanged. Returns length, 0 on
+ * error.
+ */
+U_CAPI int32_t U_EXPORT2 udata_swapInvStringBlock(const UDataSwapper *ds, const void *inData,
+                                                  int32_t length, void *outData,
+                                                  UErrorCode *pErrorCode);
+
+/**
+ * Calls the swapper's error printer, when one is set, with its context,
+ * the format and the values; prints nothing otherwise.
  */
 U_CAPI void U_EXPORT2 udata_printError(const UDataSwapper *ds, const char *fmt, ...);
 
