@@ -1,0 +1,93 @@
+# qel_data_package(<target> NAME <package> MANIFEST <manifest> OUTPUT <file.dat>
+#                  [TREE <dir>] [DEPENDS <files or targets...>])
+#
+# Builds the package <file.dat> with pkgtool from the items the manifest
+# lists ("<item name> <file> [<producing target>]" a line; files relative to
+# the manifest's folder or, after "build:", to the build tree). With TREE,
+# the items are also written as single files <dir>/<package>/<item name>
+# for searches of single files. The target builds both.
+function(qel_data_package target)
+  cmake_parse_arguments(P "" "NAME;MANIFEST;OUTPUT;TREE" "DEPENDS" ${ARGN})
+  if(NOT P_NAME OR NOT P_MANIFEST OR NOT P_OUTPUT)
+    message(FATAL_ERROR "qel_data_package: NAME, MANIFEST and OUTPUT are required")
+  endif()
+  get_filename_component(manifest "${P_MANIFEST}" ABSOLUTE)
+  get_filename_component(manifest_dir "${manifest}" DIRECTORY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
+
+  # The same reading of the manifest as pkgtool's, for the dependencies.
+  set(deps "${manifest}" ${P_DEPENDS})
+  file(STRINGS "${manifest}" lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+    list(LENGTH words n)
+    if(n LESS 2)
+      message(FATAL_ERROR "${manifest}: line without a file: ${line}")
+    endif()
+    list(GET words 1 file)
+    if(file MATCHES "^build:(.*)$")
+      set(file "${CMAKE_BINARY_DIR}/${CMAKE_MATCH_1}")
+    elseif(NOT IS_ABSOLUTE "${file}")
+      set(file "${manifest_dir}/${file}")
+    endif()
+    list(APPEND deps "${file}")
+    if(n GREATER 2)
+      list(GET words 2 producer)
+      list(APPEND deps ${producer})
+    endif()
+  endforeach()
+
+  add_custom_command(OUTPUT "${P_OUTPUT}"
+    COMMAND pkgtool build -o "${P_OUTPUT}" -n "${P_NAME}" -m "${manifest}" -b "${CMAKE_BINARY_DIR}"
+    DEPENDS pkgtool ${deps}
+    COMMENT "Building data package ${P_NAME}"
+    VERBATIM)
+  set(outputs "${P_OUTPUT}")
+  if(P_TREE)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.tree.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} -E rm -rf "${P_TREE}/${P_NAME}"
+      COMMAND pkgtool tree -d "${P_TREE}" "${P_OUTPUT}"
+      COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+      DEPENDS pkgtool "${P_OUTPUT}"
+      COMMENT "Writing the items of ${P_NAME} as single files"
+      VERBATIM)
+    list(APPEND outputs "${stamp}")
+  endif()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+# qel_data_library(<target> PACKAGE <file.dat> PACKAGE_TARGET <target>
+#                  [SYMBOL <name>] [OUTPUT_NAME <name>])
+#
+# A shared library that holds the package and exports it as one data
+# object, SYMBOL (default qeldt43_dat), and nothing else.
+function(qel_data_library target)
+  cmake_parse_arguments(L "" "PACKAGE;PACKAGE_TARGET;SYMBOL;OUTPUT_NAME" "" ${ARGN})
+  if(NOT L_SYMBOL)
+    set(L_SYMBOL qeldt43_dat)
+  endif()
+  set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_data.S")
+  add_custom_command(OUTPUT "${asm}"
+    COMMAND pkgtool asm -o "${asm}" -s ${L_SYMBOL} "${L_PACKAGE}"
+    DEPENDS pkgtool "${L_PACKAGE}" ${L_PACKAGE_TARGET}
+    COMMENT "Writing the assembler source of ${target}"
+    VERBATIM)
+  # .incbin is not seen by the compiler's dependency scan.
+  set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${L_PACKAGE}")
+  set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  file(WRITE "${map}" "{\n  global: ${L_SYMBOL};\n  local: *;\n};\n")
+  add_library(${target} SHARED "${asm}")
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C)
+  if(L_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${L_OUTPUT_NAME})
+  endif()
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}" "LINKER:-z,noexecstack")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+  add_dependencies(${target} ${L_PACKAGE_TARGET})
+endfunction()
