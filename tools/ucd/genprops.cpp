@@ -1,0 +1,565 @@
+// genprops: writes props/generated/uchar_props_data.h, the built-in tables
+// of the general character properties, from the Unicode Character Database
+// 5.2.0.
+//
+//   genprops <UCD folder> <source root>
+//
+// The tables are two frozen 16-bit UTrie2 tries built with the library's
+// own builder (general category and numeric code; row offsets into the
+// property vectors) and the deduplicated vector rows. Every value is checked
+// against the width of its bit field, conflicting inputs stop the tool, and
+// the values read from the primary files are cross-checked against the
+// UCD's derived files. The output depends on the inputs only.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "props/defs/propvalues.h"
+#include "props/utrie2.h"
+#include "ucdparse.h"
+
+using ucd::cpName;
+using ucd::fail;
+using ucd::Line;
+
+namespace {
+
+const uint32_t kCodePoints = 0x110000;
+
+// ---------------------------------------------------------------------------
+// Value names from the definitions source
+
+struct Value {
+    const char *constant;
+    int value;
+    const char *shortName;
+    const char *longName;
+};
+
+#define QEL_ROW(c, v, s, l) {#c, v, s, l},
+const Value kScripts[] = {QEL_DEFS_SCRIPT(QEL_ROW)};
+const Value kBlocks[] = {QEL_DEFS_BLOCK(QEL_ROW)};
+const Value kLineBreak[] = {QEL_DEFS_LINE_BREAK(QEL_ROW)};
+const Value kWordBreak[] = {QEL_DEFS_WORD_BREAK(QEL_ROW)};
+const Value kSentenceBreak[] = {QEL_DEFS_SENTENCE_BREAK(QEL_ROW)};
+const Value kGcb[] = {QEL_DEFS_GCB(QEL_ROW)};
+const Value kDecompType[] = {QEL_DEFS_DECOMPOSITION_TYPE(QEL_ROW)};
+const Value kEaWidth[] = {QEL_DEFS_EAST_ASIAN_WIDTH(QEL_ROW)};
+const Value kGenCat[] = {QEL_DEFS_GENERAL_CATEGORY(QEL_ROW)};
+const Value kNumType[] = {QEL_DEFS_NUMERIC_TYPE(QEL_ROW)};
+#undef QEL_ROW
+
+struct ValueTable {
+    const char *property;  // short property name in PropertyValueAliases.txt
+    const Value *values;
+    int count;
+    int expectedMax;  // the maximum the library's tables document
+    std::map<std::string, int> byName;
+
+    template <int N>
+    ValueTable(const char *p, const Value (&v)[N], int max) : property(p), values(v), count(N), expectedMax(max) {
+        for (int i = 0; i < N; ++i) {
+            if (v[i].value != i) fail(std::string("definitions of ") + p + ": value " + v[i].constant + " is not " + std::to_string(i));
+            add(v[i].longName, i);
+            if (v[i].shortName) add(v[i].shortName, i);
+        }
+        if (N - 1 != max)
+            fail(std::string("definitions of ") + p + ": maximum " + std::to_string(N - 1) + ", expected " + std::to_string(max));
+    }
+    void add(const std::string &name, int value) {
+        std::string key = ucd::looseName(name);
+        auto it = byName.find(key);
+        if (it != byName.end() && it->second != value) fail(std::string("definitions of ") + property + ": name " + name + " used twice");
+        byName[key] = value;
+    }
+    int lookup(const Line &where, const std::string &name) const {
+        auto it = byName.find(ucd::looseName(name));
+        if (it == byName.end()) fail(where, std::string("unknown ") + property + " value '" + name + "'");
+        return it->second;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// One property as read from the files: a value per code point plus where it
+// was set, so that a second, different setting is reported as a conflict.
+
+struct Column {
+    const char *name;
+    std::vector<int> value;
+    std::vector<uint8_t> explicitlySet;
+    int defaultValue = 0;
+    bool haveDefault = false;
+
+    explicit Column(const char *n) : name(n), value(kCodePoints, 0), explicitlySet(kCodePoints, 0) {}
+
+    void setDefault(const Line &line, int v) {
+        for (uint32_t c = line.start; c <= line.end; ++c)
+            if (!explicitlySet[c]) value[c] = v;
+        if (line.start == 0 && line.end == 0x10FFFF) {
+            defaultValue = v;
+            haveDefault = true;
+        }
+    }
+    void set(const Line &line, int v) {
+        for (uint32_t c = line.start; c <= line.end; ++c) {
+            if (explicitlySet[c] && value[c] != v)
+                fail(line, std::string(name) + " of " + cpName(c) + " given twice with different values");
+            value[c] = v;
+            explicitlySet[c] = 1;
+        }
+    }
+};
+
+// Reads a file of "<range>; <value>" lines into column through table.
+void readEnumFile(const std::string &dir, const char *file, const ValueTable &table, Column &col) {
+    ucd::parse(dir, file, [&](const Line &line) {
+        if (line.fields.empty()) fail(line, "missing value");
+        int v = table.lookup(line, line.fields[0]);
+        if (line.missing) col.setDefault(line, v);
+        else col.set(line, v);
+    });
+}
+
+// Compares col with the value of a derived file, which must list every code
+// point the same way (its @missing default included).
+void crossCheck(const std::string &dir, const char *file, const ValueTable &table, const Column &col) {
+    std::vector<int> derived(kCodePoints, -1);
+    ucd::parse(dir, file, [&](const Line &line) {
+        int v = table.lookup(line, line.fields[0]);
+        for (uint32_t c = line.start; c <= line.end; ++c)
+            if (!line.missing || derived[c] < 0) derived[c] = v;
+    });
+    for (uint32_t c = 0; c < kCodePoints; ++c) {
+        int d = derived[c] < 0 ? col.defaultValue : derived[c];
+        if (d != col.value[c])
+            fail(std::string(file) + " disagrees on " + col.name + " of " + cpName(c) + ": " +
+                 table.values[d].longName + " there, " + table.values[col.value[c]].longName + " from the primary data");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Numeric values
+
+struct Rational {
+    bool present = false;
+    long long num = 0, den = 1;
+    bool operator!=(const Rational &o) const { return present != o.present || num * o.den != o.num * den; }
+    std::string text() const {
+        if (!present) return "none";
+        return den == 1 ? std::to_string(num) : std::to_string(num) + "/" + std::to_string(den);
+    }
+};
+
+Rational parseRational(const Line &where, const std::string &s) {
+    Rational r;
+    r.present = true;
+    size_t slash = s.find('/');
+    char *end = nullptr;
+    std::string a = slash == std::string::npos ? s : s.substr(0, slash);
+    r.num = std::strtoll(a.c_str(), &end, 10);
+    if (a.empty() || *end != 0) fail(where, "bad numeric value '" + s + "'");
+    if (slash != std::string::npos) {
+        std::string b = s.substr(slash + 1);
+        r.den = std::strtoll(b.c_str(), &end, 10);
+        if (b.empty() || *end != 0 || r.den <= 0) fail(where, "bad numeric value '" + s + "'");
+    }
+    return r;
+}
+
+// The numeric type-and-value code n of bits 6..15 of the general trie value.
+int encodeNumeric(uint32_t c, int type, const Rational &v) {
+    if (type == 0) {
+        if (v.present) fail("numeric value without numeric type at " + cpName(c));
+        return 0;
+    }
+    if (!v.present) fail("numeric type without value at " + cpName(c));
+    if (type == 1 || type == 2) {
+        if (v.den != 1 || v.num < 0 || v.num > 9) fail("digit value " + v.text() + " out of 0..9 at " + cpName(c));
+        return (type == 1 ? 1 : 11) + static_cast<int>(v.num);
+    }
+    if (v.den == 1 && v.num >= 0 && v.num <= 154) return 21 + static_cast<int>(v.num);
+    if (v.den != 1) {
+        // ((n >> 4) - 12) / ((n & 0xF) + 1), n in 176..479
+        if (v.den > 16 || v.num < -1 || v.num > 17) fail("fraction " + v.text() + " does not fit the numeric code at " + cpName(c));
+        int n = static_cast<int>(((v.num + 12) << 4) | (v.den - 1));
+        if (n < 176 || n > 479) fail("fraction " + v.text() + " does not fit the numeric code at " + cpName(c));
+        return n;
+    }
+    // mantissa 1..9 times 10^(2..33): ((n >> 5) - 14) x 10^((n & 0x1F) + 2)
+    long long m = v.num;
+    int exp = 0;
+    while (m >= 10 && m % 10 == 0) {
+        m /= 10;
+        ++exp;
+    }
+    if (m < 1 || m > 9 || exp < 2 || exp > 33) fail("numeric value " + v.text() + " does not fit the numeric code at " + cpName(c));
+    return static_cast<int>(((m + 14) << 5) | (exp - 2));
+}
+
+// ---------------------------------------------------------------------------
+// Output helpers
+
+void check(UErrorCode e, const char *what) {
+    if (U_FAILURE(e)) fail(std::string(what) + " failed: " + u_errorName(e));
+}
+
+void checkBits(uint32_t c, const char *what, int value, int bits) {
+    if (value < 0 || value >= (1 << bits))
+        fail(std::string(what) + " value " + std::to_string(value) + " of " + cpName(c) + " does not fit in " + std::to_string(bits) + " bits");
+}
+
+// Builds a frozen 16-bit trie from one value per code point.
+UTrie2 *buildTrie(const std::vector<uint32_t> &values) {
+    UErrorCode e = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0, &e);
+    check(e, "utrie2_open");
+    uint32_t start = 0;
+    while (start < kCodePoints) {
+        uint32_t end = start;
+        while (end + 1 < kCodePoints && values[end + 1] == values[start]) ++end;
+        if (values[start] != 0) {
+            if (end == start) utrie2_set32(trie, static_cast<UChar32>(start), values[start], &e);
+            else utrie2_setRange32(trie, static_cast<UChar32>(start), static_cast<UChar32>(end), values[start], TRUE, &e);
+            check(e, "setting trie values");
+        }
+        start = end + 1;
+    }
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &e);
+    check(e, "utrie2_freeze");
+    for (uint32_t c = 0; c < kCodePoints; ++c)
+        if (UTRIE2_GET16(trie, static_cast<UChar32>(c)) != values[c]) fail("frozen trie differs at " + cpName(c));
+    return trie;
+}
+
+void writeArray16(std::ostream &out, const char *name, const uint16_t *a, int32_t n) {
+    out << "static const uint16_t " << name << "[" << n << "] = {";
+    for (int32_t i = 0; i < n; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%x", a[i]);
+        out << (i % 12 == 0 ? "\n    " : " ") << buf << ",";
+    }
+    out << "\n};\n\n";
+}
+
+void writeTrie(std::ostream &out, const char *name, const UTrie2 *t) {
+    std::string idx = std::string(name) + "_index";
+    writeArray16(out, idx.c_str(), t->index16, t->indexCount + t->valueCount);
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "static const UTrie2 %s = {\n"
+                  "    %s, %s + %d, nullptr,\n"
+                  "    %d, %d, 0x%x, 0x%x, 0x%x, 0x%x,\n"
+                  "    0x%x, 0x%x, nullptr, 0, FALSE, nullptr\n};\n\n",
+                  name, idx.c_str(), idx.c_str(), static_cast<int>(t->indexCount), static_cast<int>(t->indexCount),
+                  static_cast<int>(t->valueCount), t->nullIndex2Offset, t->nullDataOffset, t->initialValue, t->errorValue,
+                  static_cast<unsigned>(t->highRangeStart), static_cast<unsigned>(t->highRangeValueIndex));
+    out << buf;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: genprops <UCD 5.2.0 folder> <source root>\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string root = argv[2];
+
+    ValueTable scripts("sc", kScripts, 133), blocks("blk", kBlocks, 197), lb("lb", kLineBreak, 36),
+        wb("WB", kWordBreak, 12), sb("SB", kSentenceBreak, 14), gcb("GCB", kGcb, 11), dt("dt", kDecompType, 17),
+        ea("ea", kEaWidth, 5), gc("gc", kGenCat, 29), nt("nt", kNumType, 3);
+    ValueTable *tables[] = {&scripts, &blocks, &lb, &wb, &sb, &gcb, &dt, &ea, &gc, &nt};
+
+    // Every value the UCD names must be known by its names in the definitions.
+    {
+        std::ifstream in(dir + "/PropertyValueAliases.txt");
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            if (text.empty() || text[0] == '#') continue;
+            std::vector<std::string> f;
+            std::stringstream ss(text.substr(0, text.find('#')));
+            std::string item;
+            while (std::getline(ss, item, ';')) {
+                size_t b = item.find_first_not_of(" \t"), e = item.find_last_not_of(" \t\r");
+                f.push_back(b == std::string::npos ? "" : item.substr(b, e - b + 1));
+            }
+            if (f.size() < 3) continue;
+            for (ValueTable *t : tables) {
+                if (f[0] != t->property) continue;
+                Line where;
+                where.file = "PropertyValueAliases.txt";
+                where.lineNumber = number;
+                // Script values without characters (Zzzz) and gc groups (L, LC...) are skipped where absent.
+                auto it = t->byName.find(ucd::looseName(f[2]));
+                if (it == t->byName.end()) {
+                    if (f[0] == std::string("gc")) continue;  // the group values L, LC, M, N, P, S, Z, C
+                    fail(where, std::string("value ") + f[2] + " of " + f[0] + " is missing from the definitions");
+                }
+                if (f[1] != "n/a" && t->values[it->second].shortName &&
+                    ucd::looseName(t->values[it->second].shortName) != ucd::looseName(f[1]))
+                    fail(where, std::string("short name of ") + f[2] + " differs from the definitions");
+            }
+        }
+    }
+
+    // ---- UnicodeData.txt: general category, numeric fields, decomposition type
+    Column colGc("General_Category"), colNt("Numeric_Type"), colDt("Decomposition_Type");
+    std::vector<Rational> numValue(kCodePoints);
+    ucd::parse(dir, "UnicodeData.txt", [&](const Line &line) {
+        if (line.fields.size() != 14) fail(line, "expected 15 fields");
+        colGc.set(line, gc.lookup(line, line.fields[1]));
+        const std::string &d = line.fields[4];
+        int type = 0;
+        if (!d.empty()) type = d[0] == '<' ? dt.lookup(line, d.substr(1, d.find('>') - 1)) : 1;
+        colDt.set(line, type);
+        const std::string &dec = line.fields[5], &dig = line.fields[6], &num = line.fields[7];
+        int ntype = !dec.empty() ? 1 : !dig.empty() ? 2 : !num.empty() ? 3 : 0;
+        if ((!dec.empty() && dec != dig) || (!dig.empty() && dig != num)) fail(line, "inconsistent numeric fields");
+        colNt.set(line, ntype);
+        if (ntype)
+            for (uint32_t c = line.start; c <= line.end; ++c) numValue[c] = parseRational(line, num);
+    });
+
+    // Hangul syllables decompose algorithmically (Unicode 5.2 section 3.12):
+    // UnicodeData.txt lists them as one range without mappings.
+    for (uint32_t c = 0xAC00; c <= 0xD7A3; ++c) {
+        if (colGc.value[c] != 5 || colDt.value[c] != 0) fail("unexpected data for the Hangul syllable " + cpName(c));
+        colDt.value[c] = 1;
+    }
+
+    // ---- Han numerals
+    ucd::parseUnihan(dir, "Unihan/Unihan_NumericValues.txt", [&](uint32_t c, const std::string &field, const std::string &value, int number) {
+        Line where;
+        where.file = "Unihan/Unihan_NumericValues.txt";
+        where.lineNumber = number;
+        where.start = where.end = c;
+        if (field != "kPrimaryNumeric" && field != "kAccountingNumeric" && field != "kOtherNumeric")
+            fail(where, "unknown field " + field);
+        Rational r = parseRational(where, value);
+        if (colNt.value[c] != 0 && (colNt.value[c] != 3 || numValue[c] != r))
+            fail(where, "numeric value of " + cpName(c) + " conflicts with an earlier one (" + numValue[c].text() + ")");
+        colNt.value[c] = 3;
+        numValue[c] = r;
+    });
+
+    // Cross-checks with the derived files.
+    crossCheck(dir, "extracted/DerivedGeneralCategory.txt", gc, colGc);
+    crossCheck(dir, "extracted/DerivedNumericType.txt", nt, colNt);
+    crossCheck(dir, "extracted/DerivedDecompositionType.txt", dt, colDt);
+    {
+        std::vector<uint8_t> listed(kCodePoints, 0);
+        ucd::parse(dir, "extracted/DerivedNumericValues.txt", [&](const Line &line) {
+            if (line.missing) return;
+            if (line.fields.size() < 3) fail(line, "expected the rational value in field 4");
+            Rational r = parseRational(line, line.fields[2]);
+            for (uint32_t c = line.start; c <= line.end; ++c) {
+                if (numValue[c] != r) fail(line, "numeric value of " + cpName(c) + " is " + numValue[c].text() + " from the primary data");
+                listed[c] = 1;
+            }
+        });
+        for (uint32_t c = 0; c < kCodePoints; ++c)
+            if (numValue[c].present && !listed[c]) fail("DerivedNumericValues.txt lacks the value of " + cpName(c));
+    }
+
+    // ---- The vector properties
+    Column colSc("Script"), colBlk("Block"), colEa("East_Asian_Width"), colLb("Line_Break"), colGcb("Grapheme_Cluster_Break"),
+        colWb("Word_Break"), colSb("Sentence_Break");
+    readEnumFile(dir, "Scripts.txt", scripts, colSc);
+    readEnumFile(dir, "Blocks.txt", blocks, colBlk);
+    readEnumFile(dir, "EastAsianWidth.txt", ea, colEa);
+    readEnumFile(dir, "LineBreak.txt", lb, colLb);
+    readEnumFile(dir, "auxiliary/GraphemeBreakProperty.txt", gcb, colGcb);
+    readEnumFile(dir, "auxiliary/WordBreakProperty.txt", wb, colWb);
+    readEnumFile(dir, "auxiliary/SentenceBreakProperty.txt", sb, colSb);
+    crossCheck(dir, "extracted/DerivedEastAsianWidth.txt", ea, colEa);
+    crossCheck(dir, "extracted/DerivedLineBreak.txt", lb, colLb);
+
+    // Every block is used, and in the order of the definitions.
+    {
+        int last = 0;
+        ucd::parse(dir, "Blocks.txt", [&](const Line &line) {
+            if (line.missing) return;
+            int v = blocks.lookup(line, line.fields[0]);
+            if (v != last + 1) fail(line, "block " + line.fields[0] + " is out of the definitions' order");
+            last = v;
+        });
+        if (last != 197) fail("Blocks.txt has " + std::to_string(last) + " blocks, expected 197");
+    }
+
+    // Age: "1.1" .. "5.2"; unassigned code points stay 0.0.
+    std::vector<int> age(kCodePoints, 0);
+    std::vector<uint8_t> ageSet(kCodePoints, 0);
+    ucd::parse(dir, "DerivedAge.txt", [&](const Line &line) {
+        if (line.missing) return;
+        const std::string &v = line.fields[0];
+        size_t dot = v.find('.');
+        if (dot == std::string::npos) fail(line, "bad age " + v);
+        int major = std::atoi(v.substr(0, dot).c_str()), minor = std::atoi(v.substr(dot + 1).c_str());
+        for (uint32_t c = line.start; c <= line.end; ++c) {
+            checkBits(c, "age major", major, 4);
+            checkBits(c, "age minor", minor, 4);
+            if (ageSet[c]) fail(line, "age of " + cpName(c) + " given twice");
+            age[c] = (major << 4) | minor;
+            ageSet[c] = 1;
+        }
+    });
+    // Noncharacters are unassigned (Cn) but have an age: they were designated.
+    for (uint32_t c = 0; c < kCodePoints; ++c)
+        if ((ageSet[c] != 0) != (colGc.value[c] != 0 || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE))
+            fail("DerivedAge.txt and UnicodeData.txt disagree whether " + cpName(c) + " is assigned");
+
+    // ---- Binary properties of vector word 1
+    struct Bit {
+        const char *name;
+        const char *file;
+        int bit;
+    };
+    const Bit bits[] = {
+        {"White_Space", "PropList.txt", 0}, {"Dash", "PropList.txt", 1}, {"Hyphen", "PropList.txt", 2},
+        {"Quotation_Mark", "PropList.txt", 3}, {"Terminal_Punctuation", "PropList.txt", 4},
+        {"Math", "DerivedCoreProperties.txt", 5}, {"Hex_Digit", "PropList.txt", 6}, {"ASCII_Hex_Digit", "PropList.txt", 7},
+        {"Alphabetic", "DerivedCoreProperties.txt", 8}, {"Ideographic", "PropList.txt", 9}, {"Diacritic", "PropList.txt", 10},
+        {"Extender", "PropList.txt", 11}, {"Noncharacter_Code_Point", "PropList.txt", 12},
+        {"Grapheme_Extend", "DerivedCoreProperties.txt", 13}, {"Grapheme_Link", "DerivedCoreProperties.txt", 14},
+        {"IDS_Binary_Operator", "PropList.txt", 15}, {"IDS_Trinary_Operator", "PropList.txt", 16}, {"Radical", "PropList.txt", 17},
+        {"Unified_Ideograph", "PropList.txt", 18}, {"Default_Ignorable_Code_Point", "DerivedCoreProperties.txt", 19},
+        {"Deprecated", "PropList.txt", 20}, {"Logical_Order_Exception", "PropList.txt", 21},
+        {"XID_Start", "DerivedCoreProperties.txt", 22}, {"XID_Continue", "DerivedCoreProperties.txt", 23},
+        {"ID_Start", "DerivedCoreProperties.txt", 24}, {"ID_Continue", "DerivedCoreProperties.txt", 25},
+        {"Grapheme_Base", "DerivedCoreProperties.txt", 26}, {"STerm", "PropList.txt", 27},
+        {"Variation_Selector", "PropList.txt", 28}, {"Pattern_Syntax", "PropList.txt", 29},
+        {"Pattern_White_Space", "PropList.txt", 30},
+    };
+    std::vector<uint32_t> word1(kCodePoints, 0);
+    std::map<std::string, std::vector<uint8_t>> other;  // Other_* contributors for the cross-checks
+    for (const char *file : {"PropList.txt", "DerivedCoreProperties.txt"}) {
+        std::map<std::string, int> seen;
+        ucd::parse(dir, file, [&](const Line &line) {
+            if (line.missing) return;
+            const std::string &p = line.fields[0];
+            for (const Bit &b : bits) {
+                if (p != b.name) continue;
+                if (std::strcmp(b.file, file) != 0) fail(line, p + " is expected in " + b.file);
+                ++seen[p];
+                for (uint32_t c = line.start; c <= line.end; ++c) {
+                    if (word1[c] & (1u << b.bit)) fail(line, p + " of " + cpName(c) + " listed twice");
+                    word1[c] |= 1u << b.bit;
+                }
+            }
+            if (p.compare(0, 6, "Other_") == 0) {
+                auto &v = other[p];
+                if (v.empty()) v.assign(kCodePoints, 0);
+                for (uint32_t c = line.start; c <= line.end; ++c) v[c] = 1;
+            }
+        });
+        for (const Bit &b : bits)
+            if (std::strcmp(b.file, file) == 0 && !seen[b.name]) fail(std::string(file) + " has no " + b.name);
+    }
+    // Derivations of UAX #44 (DerivedCoreProperties.txt header) recomputed from
+    // the general category and the Other_* contributors.
+    for (uint32_t c = 0; c < kCodePoints; ++c) {
+        int g = colGc.value[c];
+        auto o = [&](const char *n) { auto it = other.find(n); return it != other.end() && it->second[c]; };
+        bool letter = g >= 1 && g <= 5;
+        bool alpha = letter || g == 10 || o("Other_Alphabetic");
+        bool math = g == 24 || o("Other_Math");
+        bool gext = g == 6 || g == 7 || o("Other_Grapheme_Extend");
+        if (alpha != ((word1[c] >> 8) & 1)) fail("Alphabetic of " + cpName(c) + " disagrees with L + Nl + Other_Alphabetic");
+        if (math != ((word1[c] >> 5) & 1)) fail("Math of " + cpName(c) + " disagrees with Sm + Other_Math");
+        if (gext != ((word1[c] >> 13) & 1)) fail("Grapheme_Extend of " + cpName(c) + " disagrees with Me + Mn + Other_Grapheme_Extend");
+    }
+
+    // ---- Encode
+    std::vector<uint32_t> props(kCodePoints), rowOf(kCodePoints);
+    std::vector<uint32_t> rows = {0, 0, 0};  // row 0: out-of-range code points (error value 0)
+    std::map<std::vector<uint32_t>, uint32_t> rowIndex;
+    rowIndex[{0, 0, 0}] = 0;
+    for (uint32_t c = 0; c < kCodePoints; ++c) {
+        int n = encodeNumeric(c, colNt.value[c], numValue[c]);
+        checkBits(c, "general category", colGc.value[c], 5);
+        checkBits(c, "numeric code", n, 10);
+        props[c] = static_cast<uint32_t>(colGc.value[c]) | (static_cast<uint32_t>(n) << 6);
+
+        checkBits(c, "script", colSc.value[c], 8);
+        checkBits(c, "block", colBlk.value[c], 9);
+        checkBits(c, "East Asian width", colEa.value[c], 3);
+        checkBits(c, "decomposition type", colDt.value[c], 5);
+        checkBits(c, "grapheme cluster break", colGcb.value[c], 5);
+        checkBits(c, "word break", colWb.value[c], 5);
+        checkBits(c, "sentence break", colSb.value[c], 5);
+        checkBits(c, "line break", colLb.value[c], 6);
+        std::vector<uint32_t> row = {
+            static_cast<uint32_t>(colSc.value[c]) | (static_cast<uint32_t>(colBlk.value[c]) << 8) |
+                (static_cast<uint32_t>(colEa.value[c]) << 17) | (static_cast<uint32_t>(age[c]) << 24),
+            word1[c],
+            static_cast<uint32_t>(colDt.value[c]) | (static_cast<uint32_t>(colGcb.value[c]) << 5) |
+                (static_cast<uint32_t>(colWb.value[c]) << 10) | (static_cast<uint32_t>(colSb.value[c]) << 15) |
+                (static_cast<uint32_t>(colLb.value[c]) << 20)};
+        auto it = rowIndex.find(row);
+        uint32_t offset;
+        if (it == rowIndex.end()) {
+            offset = static_cast<uint32_t>(rows.size());
+            rowIndex[row] = offset;
+            rows.insert(rows.end(), row.begin(), row.end());
+        } else {
+            offset = it->second;
+        }
+        if (offset > 0xFFFF) fail("vector row offset of " + cpName(c) + " does not fit in 16 bits");
+        rowOf[c] = offset;
+    }
+
+    UTrie2 *propsTrie = buildTrie(props);
+    UTrie2 *vecTrie = buildTrie(rowOf);
+
+    int32_t indexes[16] = {0};
+    indexes[0] = propsTrie->indexCount + propsTrie->valueCount;  // units of propsTrie_index
+    indexes[1] = vecTrie->indexCount + vecTrie->valueCount;      // units of propsVectorsTrie_index
+    indexes[2] = static_cast<int32_t>(rows.size());               // words of propsVectors
+    indexes[3] = 3;                                               // columns per row
+    indexes[10] = 133 | (197 << 8) | (5 << 17);
+    indexes[11] = 17 | (11 << 5) | (12 << 10) | (14 << 15) | (36 << 20);
+
+    std::ostringstream out;
+    out << "// Generated by tools/ucd/genprops from the Unicode Character Database 5.2.0;\n"
+           "// do not edit. Rerun: cmake --build <build dir> --target regen (needs QEL_UCD_DIR).\n"
+           "//\n"
+           "// Included once, by props/uchar.cpp.\n\n"
+           "#ifndef QEL_UCHAR_PROPS_DATA_H\n#define QEL_UCHAR_PROPS_DATA_H\n\n"
+           "// indexes: 0 units of propsTrie_index, 1 units of propsVectorsTrie_index,\n"
+           "// 2 words of propsVectors, 3 columns per row, 10 and 11 maximum values of\n"
+           "// vector words 0 and 2.\n"
+           "static const int32_t indexes[16] = {";
+    for (int i = 0; i < 16; ++i) out << (i ? ", " : "") << "0x" << std::hex << indexes[i] << std::dec;
+    out << "};\n\n";
+    writeTrie(out, "propsTrie", propsTrie);
+    writeTrie(out, "propsVectorsTrie", vecTrie);
+    out << "static const int32_t countPropsVectors = " << rows.size() << ";\n";
+    out << "static const int32_t propsVectorsColumns = 3;\n\n";
+    out << "static const uint32_t propsVectors[" << rows.size() << "] = {";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%x", rows[i]);
+        out << (i % 3 == 0 ? "\n    " : " ") << buf << ",";
+    }
+    out << "\n};\n\n#endif\n";
+
+    std::string path = root + "/props/generated/uchar_props_data.h";
+    std::ofstream f(path, std::ios::binary);
+    f << out.str();
+    if (!f) fail("cannot write " + path);
+    std::printf("genprops: %zu vector rows, propsTrie %d+%d units, propsVectorsTrie %d+%d units\n", rows.size() / 3,
+                static_cast<int>(propsTrie->indexCount), static_cast<int>(propsTrie->valueCount),
+                static_cast<int>(vecTrie->indexCount), static_cast<int>(vecTrie->valueCount));
+    utrie2_close(propsTrie);
+    utrie2_close(vecTrie);
+    return 0;
+}
