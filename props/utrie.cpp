@@ -463,11 +463,19 @@ U_CAPI int32_t U_EXPORT2 utrie_serialize(UTrieBuilder *trie, void *dt, int32_t c
         // share their index entries, so that folding finds more of them.
         compact(trie, FALSE);
         fold(trie, getFoldedValue, pErrorCode);
-        compact(trie, TRUE);
+        if (U_SUCCESS(*pErrorCode)) {
+            compact(trie, TRUE);
+        }
         trie->compacted = TRUE;
         if (U_FAILURE(*pErrorCode)) {
+            // The index is half folded: make a later call fail as well
+            // instead of writing it.
+            trie->indexLength = 0;
             return 0;
         }
+    } else if (trie->indexLength == 0) {
+        *pErrorCode = U_INVALID_STATE_ERROR;
+        return 0;
     }
     if ((reduceTo16Bits ? trie->dataLength + trie->indexLength : trie->dataLength) >=
         UTRIE_MAX_DATA_LENGTH) {
