@@ -1,0 +1,979 @@
+/*
+ * Transformations of whole strings between UTF-16 and UTF-8 (strict, with
+ * substitution, lenient), UTF-32 and modified UTF-8.
+ *
+ * Every conversion runs in two phases: it writes while the output fits and,
+ * from the first character that does not fit, only counts, so that the
+ * full length reaches the caller (the buffer convention of ustr_imp.h).
+ *
+ * The writing loops of the UTF-8 <-> UTF-16 conversions are built for
+ * speed: runs of ASCII move a block at a time, and a bulk loop handles
+ * well-formed characters without bounds checks for as many characters as
+ * the source and the buffer hold in the worst case (three bytes per UTF-16
+ * unit). Everything else (ill-formed input, the ends of the buffers) leaves
+ * the bulk loop and takes the careful per-character path.
+ *
+ * What is well-formed: The Unicode Standard D92 and Table 3-7 for UTF-8
+ * (shortest form, no surrogates, nothing above U+10FFFF), D91 for UTF-16
+ * (no unpaired surrogates) and D90 for UTF-32 (scalar values only).
+ */
+#include <stddef.h>
+#include <string.h>
+
+#include "foundation/cmemory.h"
+#include "qel/ustring.h"
+#include "qel/utf.h"
+#include "strings/ustr_imp.h"
+
+namespace {
+
+constexpr uint64_t kHighBits8 = 0x8080808080808080ULL;  // bit 7 of every byte
+constexpr uint64_t kNonAscii16 = 0xff80ff80ff80ff80ULL;  // bits 7..15 of every UTF-16 unit
+
+inline bool badSubchar(UChar32 subchar) {
+    return subchar > 0x10ffff || U_IS_SURROGATE(subchar);
+}
+
+template <typename D, typename S>
+inline bool badBuffers(const D *dest, int32_t destCapacity, const S *src, int32_t srcLength) {
+    return src == nullptr || srcLength < -1 || destCapacity < 0 ||
+           (dest == nullptr && destCapacity > 0);
+}
+
+template <typename T>
+inline T *limitOf(T *p, int32_t capacity) {
+    return p == nullptr ? p : p + capacity;
+}
+
+inline int32_t clampLength(size_t n) {
+    return n > (size_t)INT32_MAX ? INT32_MAX : (int32_t)n;
+}
+
+int32_t lengthOfUChars(const UChar *s) {
+    const UChar *p = s;
+    while (*p != 0) {
+        ++p;
+    }
+    return clampLength((size_t)(p - s));
+}
+
+int32_t lengthOfUChar32s(const UChar32 *s) {
+    const UChar32 *p = s;
+    while (*p != 0) {
+        ++p;
+    }
+    return clampLength((size_t)(p - s));
+}
+
+inline uint64_t load8(const void *p) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return w;
+}
+
+/* True when the 16 bytes at s are all ASCII. */
+inline bool ascii16(const uint8_t *s) {
+    return ((load8(s) | load8(s + 8)) & kHighBits8) == 0;
+}
+
+/* True when the 16 UTF-16 units at s are all below 0x80. */
+inline bool ascii16(const UChar *s) {
+    return ((load8(s) | load8(s + 4) | load8(s + 8) | load8(s + 12)) & kNonAscii16) == 0;
+}
+
+/* ------------------------------------------------------------------ */
+/* UTF-8 decoding                                                      */
+/* ------------------------------------------------------------------ */
+
+/*
+ * The error path: the body function decides how many bytes the ill-formed
+ * sequence covers. s is just after the lead byte c.
+ */
+__attribute__((noinline)) UChar32 nextUtf8Slow(const uint8_t *&s, const uint8_t *limit, UChar32 c) {
+    int32_t i = 0;
+    c = utf8_nextCharSafeBody(s, &i, (int32_t)(limit - s), c, -1);
+    s += i;
+    return c;
+}
+
+/* Reads one character (s < limit) and returns it, or -1 when ill-formed. */
+inline UChar32 nextUtf8(const uint8_t *&s, const uint8_t *limit) {
+    UChar32 c = *s++;
+    if (c < 0x80) {
+        return c;
+    }
+    if (c >= 0xc2 && c <= 0xdf) {
+        if (s < limit) {
+            uint8_t t = (uint8_t)(*s ^ 0x80);
+            if (t < 0x40) {
+                ++s;
+                return ((c & 0x1f) << 6) | t;
+            }
+        }
+        return -1; /* a two-byte lead consumes no non-trail byte */
+    }
+    if (c >= 0xe0 && c <= 0xef) {
+        if (limit - s >= 2) {
+            uint8_t t1 = (uint8_t)(s[0] ^ 0x80), t2 = (uint8_t)(s[1] ^ 0x80);
+            if ((t1 | t2) < 0x40) {
+                UChar32 cp = ((c & 0xf) << 12) | (t1 << 6) | t2;
+                if (cp >= 0x800 && !U_IS_SURROGATE(cp)) {
+                    s += 2;
+                    return cp;
+                }
+            }
+        }
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        if (limit - s >= 3) {
+            uint8_t t1 = (uint8_t)(s[0] ^ 0x80), t2 = (uint8_t)(s[1] ^ 0x80),
+                    t3 = (uint8_t)(s[2] ^ 0x80);
+            if ((t1 | t2 | t3) < 0x40) {
+                UChar32 cp = ((c & 7) << 18) | (t1 << 12) | (t2 << 6) | t3;
+                if (cp >= 0x10000 && cp <= 0x10ffff) {
+                    s += 3;
+                    return cp;
+                }
+            }
+        }
+    }
+    return nextUtf8Slow(s, limit, c);
+}
+
+/*
+ * Converts well-formed UTF-8 into UTF-16 while the worst case fits: at
+ * most count characters, each at most 3 bytes and 1 unit (a supplementary
+ * character takes 4 bytes and 2 units and is charged 2). Stops at the
+ * first byte that needs the careful path.
+ */
+inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    ptrdiff_t count = (limit - s) / 3;
+    if (dLimit - d < count) {
+        count = dLimit - d;
+    }
+    while (count > 0) {
+        uint8_t b = *s;
+        if (b < 0x80) {
+            if (count >= 16 && ascii16(s)) {
+                for (int k = 0; k < 16; ++k) {
+                    d[k] = s[k];
+                }
+                s += 16;
+                d += 16;
+                count -= 16;
+                continue;
+            }
+            *d++ = b;
+            ++s;
+            --count;
+        } else if (b >= 0xc2 && b <= 0xdf) {
+            uint8_t t = (uint8_t)(s[1] ^ 0x80);
+            if (t >= 0x40) {
+                break;
+            }
+            *d++ = (UChar)(((b & 0x1f) << 6) | t);
+            s += 2;
+            --count;
+        } else if (b >= 0xe0 && b <= 0xef) {
+            uint8_t t1 = (uint8_t)(s[1] ^ 0x80), t2 = (uint8_t)(s[2] ^ 0x80);
+            UChar32 cp = ((b & 0xf) << 12) | (t1 << 6) | t2;
+            if ((t1 | t2) >= 0x40 || cp < 0x800 || U_IS_SURROGATE(cp)) {
+                break;
+            }
+            *d++ = (UChar)cp;
+            s += 3;
+            --count;
+        } else if (b >= 0xf0 && b <= 0xf4 && count >= 2) {
+            uint8_t t1 = (uint8_t)(s[1] ^ 0x80), t2 = (uint8_t)(s[2] ^ 0x80),
+                    t3 = (uint8_t)(s[3] ^ 0x80);
+            UChar32 cp = ((b & 7) << 18) | (t1 << 12) | (t2 << 6) | t3;
+            if ((t1 | t2 | t3) >= 0x40 || cp < 0x10000 || cp > 0x10ffff) {
+                break;
+            }
+            d[0] = U16_LEAD(cp);
+            d[1] = U16_TRAIL(cp);
+            d += 2;
+            s += 4;
+            count -= 2;
+        } else {
+            break;
+        }
+    }
+    src = s;
+    dst = d;
+}
+
+/* Counts the UTF-16 length of UTF-8 from s to limit (the counting phase). */
+int32_t countFromUtf8(const uint8_t *s, const uint8_t *limit, UChar32 subchar, int32_t *pNumSubs,
+                      UErrorCode *pErrorCode) {
+    int32_t length = 0;
+    while (s < limit) {
+        while (limit - s >= 16 && ascii16(s)) {
+            s += 16;
+            length += 16;
+        }
+        if (s >= limit) {
+            break;
+        }
+        UChar32 c = nextUtf8(s, limit);
+        if (c < 0) {
+            if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return 0;
+            }
+            ++*pNumSubs;
+            c = subchar;
+        }
+        length += U16_LENGTH(c);
+    }
+    return length;
+}
+
+UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
+                int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = 0;
+    }
+    if (srcLength < 0) {
+        /* A NUL is never a trail byte: it ends any sequence, as the end of a counted source does. */
+        srcLength = clampLength(strlen(src));
+    }
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    const uint8_t *limit = s + srcLength;
+    UChar *d = dest;
+    UChar *dLimit = limitOf(dest, destCapacity);
+    int32_t numSubs = 0;
+    int32_t pending = 0; /* the trail surrogate that did not fit */
+
+    while (s < limit) {
+        while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
+            for (int k = 0; k < 16; ++k) {
+                d[k] = s[k];
+            }
+            s += 16;
+            d += 16;
+        }
+        bulkFromUtf8(s, limit, d, dLimit);
+        if (s >= limit || d >= dLimit) {
+            break;
+        }
+        UChar32 c = nextUtf8(s, limit);
+        if (c < 0) {
+            if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            }
+            ++numSubs;
+            c = subchar;
+        }
+        if (c <= 0xffff) {
+            *d++ = (UChar)c;
+        } else {
+            *d++ = U16_LEAD(c);
+            if (d < dLimit) {
+                *d++ = U16_TRAIL(c);
+            } else {
+                pending = 1;
+                break;
+            }
+        }
+    }
+    int32_t length = (int32_t)(d - dest) + pending;
+    if (s < limit) {
+        length += countFromUtf8(s, limit, subchar, &numSubs, pErrorCode);
+        if (U_FAILURE(*pErrorCode)) {
+            return nullptr;
+        }
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = numSubs;
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateUChars(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+/* ------------------------------------------------------------------ */
+/* UTF-16 to UTF-8                                                     */
+/* ------------------------------------------------------------------ */
+
+inline uint8_t *appendUtf8(uint8_t *d, UChar32 c) {
+    if (c < 0x80) {
+        *d++ = (uint8_t)c;
+    } else if (c < 0x800) {
+        d[0] = (uint8_t)((c >> 6) | 0xc0);
+        d[1] = (uint8_t)((c & 0x3f) | 0x80);
+        d += 2;
+    } else if (c < 0x10000) {
+        d[0] = (uint8_t)((c >> 12) | 0xe0);
+        d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
+        d[2] = (uint8_t)((c & 0x3f) | 0x80);
+        d += 3;
+    } else {
+        d[0] = (uint8_t)((c >> 18) | 0xf0);
+        d[1] = (uint8_t)(((c >> 12) & 0x3f) | 0x80);
+        d[2] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
+        d[3] = (uint8_t)((c & 0x3f) | 0x80);
+        d += 4;
+    }
+    return d;
+}
+
+/*
+ * Converts well-formed UTF-16 while the worst case fits: at most count
+ * units, each at most 3 bytes (a surrogate pair: 2 units, 4 bytes).
+ */
+inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uint8_t *dLimit) {
+    const UChar *s = src;
+    uint8_t *d = dst;
+    ptrdiff_t count = (dLimit - d) / 3;
+    if (limit - s < count) {
+        count = limit - s;
+    }
+    while (count > 0) {
+        UChar32 c = *s;
+        if (c < 0x80) {
+            if (count >= 16 && ascii16(s)) {
+                for (int k = 0; k < 16; ++k) {
+                    d[k] = (uint8_t)s[k];
+                }
+                s += 16;
+                d += 16;
+                count -= 16;
+                continue;
+            }
+            *d++ = (uint8_t)c;
+            ++s;
+            --count;
+        } else if (c < 0x800) {
+            d[0] = (uint8_t)((c >> 6) | 0xc0);
+            d[1] = (uint8_t)((c & 0x3f) | 0x80);
+            d += 2;
+            ++s;
+            --count;
+        } else if (!U16_IS_SURROGATE(c)) {
+            d[0] = (uint8_t)((c >> 12) | 0xe0);
+            d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
+            d[2] = (uint8_t)((c & 0x3f) | 0x80);
+            d += 3;
+            ++s;
+            --count;
+        } else if (U16_IS_SURROGATE_LEAD(c) && count >= 2 && U16_IS_TRAIL(s[1])) {
+            d = appendUtf8(d, U16_GET_SUPPLEMENTARY(c, s[1]));
+            s += 2;
+            count -= 2;
+        } else {
+            break;
+        }
+    }
+    src = s;
+    dst = d;
+}
+
+char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+             int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+             UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = 0;
+    }
+    if (srcLength < 0) {
+        srcLength = lengthOfUChars(src);
+    }
+    const UChar *s = src;
+    const UChar *limit = s + srcLength;
+    uint8_t *d = reinterpret_cast<uint8_t *>(dest);
+    uint8_t *dLimit = limitOf(d, destCapacity);
+    int32_t subLength = subchar < 0 ? 0 : U8_LENGTH(subchar);
+    int32_t numSubs = 0;
+    int32_t pending = 0; /* bytes of the character that did not fit */
+
+    while (s < limit) {
+        while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
+            for (int k = 0; k < 16; ++k) {
+                d[k] = (uint8_t)s[k];
+            }
+            s += 16;
+            d += 16;
+        }
+        bulkToUtf8(s, limit, d, dLimit);
+        if (s >= limit) {
+            break;
+        }
+        UChar32 c = *s++;
+        if (U16_IS_SURROGATE(c)) {
+            if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
+                c = U16_GET_SUPPLEMENTARY(c, *s);
+                ++s;
+            } else if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            } else {
+                ++numSubs;
+                c = subchar;
+            }
+        }
+        int32_t n = U8_LENGTH(c);
+        if (dLimit - d < n) {
+            pending = n;
+            break;
+        }
+        d = appendUtf8(d, c);
+    }
+    int32_t length = (int32_t)(d - reinterpret_cast<uint8_t *>(dest)) + pending;
+    while (s < limit) {
+        UChar32 c = *s++;
+        if (c < 0x80) {
+            ++length;
+        } else if (c < 0x800) {
+            length += 2;
+        } else if (!U16_IS_SURROGATE(c)) {
+            length += 3;
+        } else if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
+            ++s;
+            length += 4;
+        } else if (subchar < 0) {
+            *pErrorCode = U_INVALID_CHAR_FOUND;
+            return nullptr;
+        } else {
+            ++numSubs;
+            length += subLength;
+        }
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = numSubs;
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateChars(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+/* ------------------------------------------------------------------ */
+/* Lenient UTF-8                                                       */
+/* ------------------------------------------------------------------ */
+
+/* The lead byte classes of the lenient decoder: trail bytes that follow. */
+inline int32_t lenientTrailCount(uint8_t b) {
+    return b < 0xc0 ? 0 : (b < 0xe0 ? 1 : (b < 0xf0 ? 2 : 3));
+}
+
+/*
+ * Decodes one lenient character from b and its trail bytes t[0..n) into
+ * one or two units; returns the number of units.
+ */
+inline int32_t lenientUnits(uint8_t b, const uint8_t *t, UChar out[2]) {
+    switch (lenientTrailCount(b)) {
+    case 0:
+        out[0] = b;
+        return 1;
+    case 1:
+        out[0] = (UChar)(((uint32_t)b << 6) + t[0] - 0x3080);
+        return 1;
+    case 2:
+        out[0] = (UChar)(((uint32_t)b << 12) + ((uint32_t)t[0] << 6) + t[1] - 0x2080);
+        return 1;
+    default: {
+        uint32_t cp = ((uint32_t)b << 18) + ((uint32_t)t[0] << 12) + ((uint32_t)t[1] << 6) + t[2] -
+                      0x3c82080;
+        out[0] = (UChar)((cp >> 10) + 0xd7c0);
+        out[1] = (UChar)((cp & 0x3ff) | 0xdc00);
+        return 2;
+    }
+    }
+}
+
+}  // namespace
+
+U_CAPI UChar *U_EXPORT2
+u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
+                     int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                     UErrorCode *pErrorCode) {
+    return fromUtf8(dest, destCapacity, pDestLength, src, srcLength, subchar, pNumSubstitutions,
+                    pErrorCode);
+}
+
+U_CAPI UChar *U_EXPORT2
+u_strFromUTF8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
+              int32_t srcLength, UErrorCode *pErrorCode) {
+    return fromUtf8(dest, destCapacity, pDestLength, src, srcLength, U_SENTINEL, nullptr, pErrorCode);
+}
+
+U_CAPI char *U_EXPORT2
+u_strToUTF8WithSub(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+                   int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                   UErrorCode *pErrorCode) {
+    return toUtf8(dest, destCapacity, pDestLength, src, srcLength, subchar, pNumSubstitutions,
+                  pErrorCode);
+}
+
+U_CAPI char *U_EXPORT2
+u_strToUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+            int32_t srcLength, UErrorCode *pErrorCode) {
+    return toUtf8(dest, destCapacity, pDestLength, src, srcLength, U_SENTINEL, nullptr, pErrorCode);
+}
+
+U_CAPI UChar *U_EXPORT2
+u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
+                     int32_t srcLength, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badBuffers(dest, destCapacity, src, srcLength)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    UChar *d = dest;
+    int32_t length;
+    if (srcLength >= 0) {
+        /* Every byte yields at most one unit: with room for srcLength units no check is needed. */
+        if (destCapacity < srcLength) {
+            if (pDestLength != nullptr) {
+                *pDestLength = srcLength;
+            }
+            *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
+            return nullptr;
+        }
+        const uint8_t *limit = s + srcLength;
+        while (s < limit) {
+            while (limit - s >= 16 && ascii16(s)) {
+                for (int k = 0; k < 16; ++k) {
+                    d[k] = s[k];
+                }
+                s += 16;
+                d += 16;
+            }
+            if (s >= limit) {
+                break;
+            }
+            uint8_t b = *s++;
+            int32_t n = lenientTrailCount(b);
+            if (limit - s < n) {
+                *d++ = 0xfffd;
+                break;
+            }
+            UChar units[2];
+            int32_t m = lenientUnits(b, s, units);
+            s += n;
+            *d++ = units[0];
+            if (m == 2) {
+                *d++ = units[1];
+            }
+        }
+        length = (int32_t)(d - dest);
+    } else {
+        UChar *dLimit = limitOf(dest, destCapacity);
+        length = 0;
+        for (;;) {
+            uint8_t b = *s;
+            if (b == 0) {
+                break;
+            }
+            ++s;
+            int32_t n = lenientTrailCount(b);
+            int32_t k = 0;
+            while (k < n && s[k] != 0) {
+                ++k;
+            }
+            UChar units[2];
+            int32_t m;
+            bool cutOff = k < n;
+            if (cutOff) {
+                units[0] = 0xfffd;
+                m = 1;
+            } else {
+                m = lenientUnits(b, s, units);
+                s += n;
+            }
+            for (int32_t u = 0; u < m; ++u, ++length) {
+                if (d < dLimit) {
+                    *d++ = units[u];
+                }
+            }
+            if (cutOff) {
+                break;
+            }
+        }
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateUChars(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+/* ------------------------------------------------------------------ */
+/* UTF-32                                                              */
+/* ------------------------------------------------------------------ */
+
+U_CAPI UChar *U_EXPORT2
+u_strFromUTF32WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const UChar32 *src,
+                      int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                      UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = 0;
+    }
+    if (srcLength < 0) {
+        srcLength = lengthOfUChar32s(src);
+    }
+    const UChar32 *s = src, *limit = src + srcLength;
+    UChar *d = dest, *dLimit = limitOf(dest, destCapacity);
+    int32_t numSubs = 0;
+    int32_t length = 0;
+    bool writing = true;
+    while (s < limit) {
+        UChar32 c = *s++;
+        if ((uint32_t)c > 0x10ffff || U_IS_SURROGATE(c)) {
+            if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            }
+            ++numSubs;
+            c = subchar;
+        }
+        int32_t n = U16_LENGTH(c);
+        if (writing && dLimit - d >= n) {
+            if (n == 1) {
+                *d++ = (UChar)c;
+            } else {
+                d[0] = U16_LEAD(c);
+                d[1] = U16_TRAIL(c);
+                d += 2;
+            }
+        } else {
+            writing = false;
+        }
+        length += n;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = numSubs;
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateUChars(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+U_CAPI UChar *U_EXPORT2
+u_strFromUTF32(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const UChar32 *src,
+               int32_t srcLength, UErrorCode *pErrorCode) {
+    return u_strFromUTF32WithSub(dest, destCapacity, pDestLength, src, srcLength, U_SENTINEL,
+                                 nullptr, pErrorCode);
+}
+
+U_CAPI UChar32 *U_EXPORT2
+u_strToUTF32WithSub(UChar32 *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+                    int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                    UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = 0;
+    }
+    if (srcLength < 0) {
+        srcLength = lengthOfUChars(src);
+    }
+    const UChar *s = src, *limit = src + srcLength;
+    UChar32 *d = dest, *dLimit = limitOf(dest, destCapacity);
+    int32_t numSubs = 0;
+    int32_t length = 0;
+    while (s < limit) {
+        UChar32 c = *s++;
+        if (U16_IS_SURROGATE(c)) {
+            if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
+                c = U16_GET_SUPPLEMENTARY(c, *s);
+                ++s;
+            } else if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            } else {
+                ++numSubs;
+                c = subchar;
+            }
+        }
+        if (d < dLimit) {
+            *d++ = c;
+        }
+        ++length;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = numSubs;
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateUChar32s(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+U_CAPI UChar32 *U_EXPORT2
+u_strToUTF32(UChar32 *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+             int32_t srcLength, UErrorCode *pErrorCode) {
+    return u_strToUTF32WithSub(dest, destCapacity, pDestLength, src, srcLength, U_SENTINEL, nullptr,
+                               pErrorCode);
+}
+
+/* ------------------------------------------------------------------ */
+/* Modified UTF-8                                                      */
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+/* Bytes of one UTF-16 unit in modified UTF-8. */
+inline int32_t javaLength(UChar32 u) {
+    return (u >= 1 && u <= 0x7f) ? 1 : (u <= 0x7ff ? 2 : 3);
+}
+
+template <typename D, typename S>
+inline bool badJavaBuffers(const D *dest, int32_t destCapacity, const S *src, int32_t srcLength) {
+    return (src == nullptr && srcLength != 0) || srcLength < -1 ||
+           (dest == nullptr && destCapacity != 0) || destCapacity < 0;
+}
+
+}  // namespace
+
+U_CAPI char *U_EXPORT2
+u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+                        int32_t srcLength, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badJavaBuffers(dest, destCapacity, src, srcLength)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (srcLength < 0) {
+        srcLength = lengthOfUChars(src);
+    }
+    const UChar *s = src, *limit = src == nullptr ? src : src + srcLength;
+    uint8_t *d = reinterpret_cast<uint8_t *>(dest);
+    uint8_t *dLimit = limitOf(d, destCapacity);
+    int32_t pending = 0;
+    while (s < limit) {
+        while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
+            /* U+0000 also passes this test: it must take two bytes. */
+            bool hasNul = false;
+            for (int k = 0; k < 16; ++k) {
+                hasNul |= s[k] == 0;
+            }
+            if (hasNul) {
+                break;
+            }
+            for (int k = 0; k < 16; ++k) {
+                d[k] = (uint8_t)s[k];
+            }
+            s += 16;
+            d += 16;
+        }
+        /* Bulk: every unit takes at most 3 bytes. */
+        ptrdiff_t count = (dLimit - d) / 3;
+        if (limit - s < count) {
+            count = limit - s;
+        }
+        for (; count > 0; --count) {
+            UChar32 u = *s++;
+            if (u >= 1 && u <= 0x7f) {
+                *d++ = (uint8_t)u;
+            } else if (u <= 0x7ff) {
+                d[0] = (uint8_t)((u >> 6) | 0xc0);
+                d[1] = (uint8_t)((u & 0x3f) | 0x80);
+                d += 2;
+            } else {
+                d[0] = (uint8_t)((u >> 12) | 0xe0);
+                d[1] = (uint8_t)(((u >> 6) & 0x3f) | 0x80);
+                d[2] = (uint8_t)((u & 0x3f) | 0x80);
+                d += 3;
+            }
+        }
+        if (s >= limit) {
+            break;
+        }
+        UChar32 u = *s;
+        int32_t n = javaLength(u);
+        if (dLimit - d < n) {
+            pending = n;
+            ++s;
+            break;
+        }
+        ++s;
+        if (n == 1) {
+            *d++ = (uint8_t)u;
+        } else if (n == 2) {
+            d[0] = (uint8_t)((u >> 6) | 0xc0);
+            d[1] = (uint8_t)((u & 0x3f) | 0x80);
+            d += 2;
+        } else {
+            d[0] = (uint8_t)((u >> 12) | 0xe0);
+            d[1] = (uint8_t)(((u >> 6) & 0x3f) | 0x80);
+            d[2] = (uint8_t)((u & 0x3f) | 0x80);
+            d += 3;
+        }
+    }
+    int32_t length = (int32_t)(d - reinterpret_cast<uint8_t *>(dest)) + pending;
+    while (s < limit) {
+        length += javaLength(*s++);
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateChars(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+namespace {
+
+/*
+ * One character of modified UTF-8 (s < limit): the value of a one-, two-
+ * or three-byte form without shortest-form or surrogate checks, or -1 with
+ * s past the bytes the strict decoder would skip.
+ */
+inline UChar32 nextJava(const uint8_t *&s, const uint8_t *limit) {
+    UChar32 c = *s++;
+    if (c < 0x80) {
+        return c;
+    }
+    if (c >= 0xc0 && c <= 0xdf) {
+        if (s < limit && U8_IS_TRAIL(*s)) {
+            return ((c & 0x1f) << 6) | (*s++ & 0x3f);
+        }
+    } else if (c >= 0xe0 && c <= 0xef) {
+        if (limit - s >= 2 && U8_IS_TRAIL(s[0]) && U8_IS_TRAIL(s[1])) {
+            c = ((c & 0xf) << 12) | ((s[0] & 0x3f) << 6) | (s[1] & 0x3f);
+            s += 2;
+            return c;
+        }
+    }
+    nextUtf8Slow(s, limit, c);
+    return -1;
+}
+
+}  // namespace
+
+U_CAPI UChar *U_EXPORT2
+u_strFromJavaModifiedUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength,
+                                 const char *src, int32_t srcLength, UChar32 subchar,
+                                 int32_t *pNumSubstitutions, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (badJavaBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = 0;
+    }
+    if (srcLength < 0) {
+        srcLength = clampLength(strlen(src));
+    }
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    const uint8_t *limit = s == nullptr ? s : s + srcLength;
+    UChar *d = dest, *dLimit = limitOf(dest, destCapacity);
+    int32_t numSubs = 0;
+    int32_t pending = 0;
+    while (s < limit) {
+        while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
+            for (int k = 0; k < 16; ++k) {
+                d[k] = s[k];
+            }
+            s += 16;
+            d += 16;
+        }
+        /* Bulk: every character takes at most 3 bytes and gives 1 unit. */
+        ptrdiff_t count = (limit - s) / 3;
+        if (dLimit - d < count) {
+            count = dLimit - d;
+        }
+        for (; count > 0; --count) {
+            uint8_t b = *s;
+            if (b < 0x80) {
+                *d++ = b;
+                ++s;
+            } else if (b >= 0xc0 && b <= 0xdf && U8_IS_TRAIL(s[1])) {
+                *d++ = (UChar)(((b & 0x1f) << 6) | (s[1] & 0x3f));
+                s += 2;
+            } else if (b >= 0xe0 && b <= 0xef && U8_IS_TRAIL(s[1]) && U8_IS_TRAIL(s[2])) {
+                *d++ = (UChar)(((b & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
+                s += 3;
+            } else {
+                break;
+            }
+        }
+        if (s >= limit || d >= dLimit) {
+            break;
+        }
+        UChar32 c = nextJava(s, limit);
+        if (c < 0) {
+            if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            }
+            ++numSubs;
+            c = subchar;
+        }
+        if (c <= 0xffff) {
+            *d++ = (UChar)c;
+        } else {
+            *d++ = U16_LEAD(c);
+            if (d < dLimit) {
+                *d++ = U16_TRAIL(c);
+            } else {
+                pending = 1;
+                break;
+            }
+        }
+    }
+    int32_t length = (int32_t)(d - dest) + pending;
+    while (s < limit) {
+        UChar32 c = nextJava(s, limit);
+        if (c < 0) {
+            if (subchar < 0) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            }
+            ++numSubs;
+            c = subchar;
+        }
+        length += U16_LENGTH(c);
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = numSubs;
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    u_terminateUChars(dest, destCapacity, length, pErrorCode);
+    return dest;
+}

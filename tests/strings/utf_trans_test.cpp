@@ -1,0 +1,810 @@
+// String transformations between UTF-8, UTF-16, UTF-32 and modified UTF-8:
+// ill-formed input of every class, substitution, argument checks, and the
+// buffer convention at every destination capacity.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "qel/ustring.h"
+#include "qel/utf.h"
+#include "strings/ustr_imp.h"
+#include "support/failing_allocator.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Units = std::vector<UChar>;
+using Points = std::vector<UChar32>;
+
+std::string hex(const Bytes &b) {
+    std::string s;
+    char buf[8];
+    for (uint8_t x : b) {
+        snprintf(buf, sizeof buf, "%02X ", x);
+        s += buf;
+    }
+    return s;
+}
+
+struct Result {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = -7;  // -7: *pDestLength not written
+    int32_t subs = -7;
+    bool returnedDest = false;
+};
+
+// Runs a UTF-8 -> UTF-16 function with a large buffer; counted or terminated.
+using FromU8Fn = std::function<UChar *(UChar *, int32_t, int32_t *, const char *, int32_t, int32_t *,
+                                       UErrorCode *)>;
+
+Units runFrom8(const FromU8Fn &f, const Bytes &in, bool terminated, Result &r) {
+    UChar buf[64];
+    std::string src(in.begin(), in.end());
+    UChar *p = f(buf, 64, &r.length, src.c_str(), terminated ? -1 : int32_t(src.size()), &r.subs,
+                 &r.status);
+    r.returnedDest = p == buf;
+    Units out;
+    if (U_SUCCESS(r.status) && r.length >= 0 && r.length <= 64) out.assign(buf, buf + r.length);
+    return out;
+}
+
+FromU8Fn withSub(UChar32 sub) {
+    return [sub](UChar *d, int32_t cap, int32_t *len, const char *s, int32_t n, int32_t *subs,
+                 UErrorCode *st) { return u_strFromUTF8WithSub(d, cap, len, s, n, sub, subs, st); };
+}
+
+struct IllFormedUtf8 {
+    const char *what;
+    Bytes in;
+    Units out;     // with subchar U+FFFD
+    int32_t subs;  // substitutions
+};
+
+const IllFormedUtf8 kUtf8Cases[] = {
+    {"non-shortest two-byte", {0xc0, 0x80, 0x61}, {0xfffd, 0x61}, 1},
+    {"C1 lead", {0xc1, 0xbf}, {0xfffd}, 1},
+    {"non-shortest three-byte", {0xe0, 0x80, 0x80}, {0xfffd}, 1},
+    {"non-shortest three-byte, top", {0xe0, 0x9f, 0xbf}, {0xfffd}, 1},
+    {"lead surrogate", {0xed, 0xa0, 0x80}, {0xfffd}, 1},
+    {"trail surrogate", {0xed, 0xbf, 0xbf}, {0xfffd}, 1},
+    {"encoded pair", {0xed, 0xa0, 0x80, 0xed, 0xb0, 0x80}, {0xfffd, 0xfffd}, 2},
+    {"non-shortest four-byte", {0xf0, 0x8f, 0xbf, 0xbf}, {0xfffd}, 1},
+    {"above U+10FFFF", {0xf4, 0x90, 0x80, 0x80}, {0xfffd}, 1},
+    {"F5 lead", {0xf5, 0x80, 0x80, 0x80}, {0xfffd}, 1},
+    {"five-byte form", {0xf8, 0x88, 0x80, 0x80, 0x80, 0x41}, {0xfffd, 0x41}, 1},
+    {"six-byte form", {0xfc, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xfffd}, 1},
+    {"FE and FF", {0xfe, 0xff, 0x41}, {0xfffd, 0xfffd, 0x41}, 2},
+    {"stray trail bytes", {0x41, 0x80, 0xbf, 0x42}, {0x41, 0xfffd, 0xfffd, 0x42}, 2},
+    {"two-byte lead alone", {0xc2}, {0xfffd}, 1},
+    {"two-byte lead before ASCII", {0x41, 0xc2, 0x41}, {0x41, 0xfffd, 0x41}, 1},
+    {"cut-off three-byte at end", {0x61, 0xe2, 0x82}, {0x61, 0xfffd}, 1},
+    {"three-byte broken after lead", {0xe2, 0x28, 0xa1}, {0xfffd, 0x28, 0xfffd}, 2},
+    {"three-byte broken after one trail", {0xe2, 0x82, 0x41}, {0xfffd, 0x41}, 1},
+    {"cut-off four-byte at end", {0x61, 0xf0, 0x9f, 0x98}, {0x61, 0xfffd}, 1},
+    {"four-byte broken by ASCII", {0xf0, 0x9f, 0x98, 0x41}, {0xfffd, 0x41}, 1},
+    {"non-character U+FFFF passes", {0xef, 0xbf, 0xbf}, {0xffff}, 0},
+    {"non-character U+FDD0 passes", {0xef, 0xb7, 0x90}, {0xfdd0}, 0},
+    {"U+10FFFF", {0xf4, 0x8f, 0xbf, 0xbf}, {0xdbff, 0xdfff}, 0},
+    {"ill-formed between supplementary", {0xf0, 0x90, 0x80, 0x80, 0xc0, 0xf0, 0x90, 0x80, 0x80},
+     {0xd800, 0xdc00, 0xfffd, 0xd800, 0xdc00}, 1},
+};
+
+TEST(FromUtf8, IllFormedInputIsSubstitutedOrRejected) {
+    for (const auto &t : kUtf8Cases) {
+        for (bool terminated : {false, true}) {
+            SCOPED_TRACE(std::string(t.what) + (terminated ? " (terminated)" : " (counted)"));
+            Result r;
+            Units out = runFrom8(withSub(0xfffd), t.in, terminated, r);
+            EXPECT_EQ(r.status, U_ZERO_ERROR);
+            EXPECT_TRUE(r.returnedDest);
+            EXPECT_EQ(out, t.out) << hex(t.in);
+            EXPECT_EQ(r.length, int32_t(t.out.size()));
+            EXPECT_EQ(r.subs, t.subs);
+
+            // A supplementary substitution character takes two units each time.
+            Result r2;
+            Units out2 = runFrom8(withSub(0x10000), t.in, terminated, r2);
+            EXPECT_EQ(r2.length, int32_t(t.out.size()) + t.subs);
+            // Measuring only gives the same length and count.
+            Result m;
+            std::string src(t.in.begin(), t.in.end());
+            u_strFromUTF8WithSub(nullptr, 0, &m.length, src.c_str(), terminated ? -1 : int32_t(src.size()),
+                                 0xfffd, &m.subs, &m.status);
+            EXPECT_EQ(m.length, int32_t(t.out.size()));
+            EXPECT_EQ(m.subs, t.subs);
+
+            // Without a substitution character the call fails and leaves the length alone.
+            Result f;
+            Units none = runFrom8(withSub(-1), t.in, terminated, f);
+            Result g;
+            UChar buf[64];
+            UChar *p = u_strFromUTF8(buf, 64, &g.length, src.c_str(), terminated ? -1 : int32_t(src.size()),
+                                     &g.status);
+            if (t.subs > 0) {
+                EXPECT_EQ(f.status, U_INVALID_CHAR_FOUND);
+                EXPECT_FALSE(f.returnedDest);
+                EXPECT_EQ(f.length, -7);
+                EXPECT_EQ(f.subs, 0);
+                EXPECT_EQ(g.status, U_INVALID_CHAR_FOUND);
+                EXPECT_EQ(p, nullptr);
+                EXPECT_EQ(g.length, -7);
+                // Also when the ill-formed bytes lie beyond a small buffer.
+                Result h;
+                u_strFromUTF8(nullptr, 0, &h.length, src.c_str(), int32_t(src.size()), &h.status);
+                EXPECT_EQ(h.status, U_INVALID_CHAR_FOUND);
+                EXPECT_EQ(h.length, -7);
+            } else {
+                EXPECT_EQ(g.status, U_ZERO_ERROR);
+                EXPECT_EQ(g.length, int32_t(t.out.size()));
+            }
+        }
+    }
+}
+
+// Modified UTF-8 decoding differs from strict decoding only where the
+// strict decoder would object to a one- to three-byte form.
+TEST(FromJavaModifiedUtf8, DecodesLooseFormsAndRejectsFourByteForms) {
+    struct Case {
+        const char *what;
+        Bytes in;
+        Units out;
+        int32_t subs;
+    };
+    const Case cases[] = {
+        {"C0 80 is U+0000", {0xc0, 0x80, 0x61}, {0x0000, 0x61}, 0},
+        {"encoded pair gives the pair", {0xed, 0xa0, 0x80, 0xed, 0xb0, 0x80}, {0xd800, 0xdc00}, 0},
+        {"lone encoded surrogate", {0xed, 0xbf, 0xbf}, {0xdfff}, 0},
+        {"non-shortest three-byte", {0xe0, 0x80, 0x80}, {0x0000}, 0},
+        {"four-byte form", {0xf0, 0x9f, 0x98, 0x80, 0x41}, {0xfffd, 0x41}, 1},
+        {"stray trail", {0x80, 0x41}, {0xfffd, 0x41}, 1},
+        {"cut-off", {0x41, 0xe2, 0x82}, {0x41, 0xfffd}, 1},
+        {"FF", {0xff}, {0xfffd}, 1},
+        {"five-byte form", {0xf8, 0x88, 0x80, 0x80, 0x80}, {0xfffd}, 1},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        UChar buf[16];
+        int32_t len = -7, subs = -7;
+        UErrorCode st = U_ZERO_ERROR;
+        std::string src(t.in.begin(), t.in.end());
+        u_strFromJavaModifiedUTF8WithSub(buf, 16, &len, src.data(), int32_t(src.size()), 0xfffd, &subs, &st);
+        EXPECT_EQ(st, U_ZERO_ERROR);
+        ASSERT_EQ(len, int32_t(t.out.size()));
+        EXPECT_EQ(Units(buf, buf + len), t.out);
+        EXPECT_EQ(subs, t.subs);
+        st = U_ZERO_ERROR;
+        len = -7;
+        UChar *p = u_strFromJavaModifiedUTF8WithSub(buf, 16, &len, src.data(), int32_t(src.size()), -1,
+                                                    nullptr, &st);
+        if (t.subs > 0) {
+            EXPECT_EQ(st, U_INVALID_CHAR_FOUND);
+            EXPECT_EQ(p, nullptr);
+            EXPECT_EQ(len, -7);
+        } else {
+            EXPECT_EQ(st, U_ZERO_ERROR);
+        }
+    }
+    // Terminated: the NUL ends the source.
+    UChar buf[8];
+    int32_t len = -7;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strFromJavaModifiedUTF8WithSub(buf, 8, &len, "a\xc0\x80" "b", -1, -1, nullptr, &st);
+    EXPECT_EQ(st, U_ZERO_ERROR);
+    EXPECT_EQ(Units(buf, buf + len), (Units{0x61, 0, 0x62}));
+}
+
+TEST(ToJavaModifiedUtf8, EncodesEveryUnitOnItsOwn) {
+    const UChar nul[] = {0};
+    const UChar pair[] = {0xd800, 0xdc00};
+    const UChar lone[] = {0x41, 0xdfff, 0x7ff, 0x800};
+    struct Case {
+        const UChar *src;
+        int32_t n;
+        Bytes out;
+    };
+    const Case cases[] = {
+        {nul, 1, {0xc0, 0x80}},
+        {pair, 2, {0xed, 0xa0, 0x80, 0xed, 0xb0, 0x80}},
+        {lone, 4, {0x41, 0xed, 0xbf, 0xbf, 0xdf, 0xbf, 0xe0, 0xa0, 0x80}},
+    };
+    for (const auto &t : cases) {
+        char buf[16];
+        int32_t len = -7;
+        UErrorCode st = U_ZERO_ERROR;
+        u_strToJavaModifiedUTF8(buf, 16, &len, t.src, t.n, &st);
+        EXPECT_EQ(st, U_ZERO_ERROR);
+        ASSERT_EQ(len, int32_t(t.out.size()));
+        EXPECT_EQ(Bytes(buf, buf + len), t.out);
+        // and back
+        UChar back[8];
+        int32_t blen = -7;
+        u_strFromJavaModifiedUTF8WithSub(back, 8, &blen, buf, len, -1, nullptr, &st);
+        EXPECT_EQ(st, U_ZERO_ERROR);
+        EXPECT_EQ(Units(back, back + blen), Units(t.src, t.src + t.n));
+    }
+    // A null source is fine when it is empty.
+    char buf[4] = {'x', 'x', 'x', 'x'};
+    int32_t len = -7;
+    UErrorCode st = U_ZERO_ERROR;
+    EXPECT_EQ(u_strToJavaModifiedUTF8(buf, 4, &len, nullptr, 0, &st), buf);
+    EXPECT_EQ(st, U_ZERO_ERROR);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(buf[0], 0);
+}
+
+struct IllFormedUtf16 {
+    const char *what;
+    Units in;
+    Bytes out8;  // subchar U+FFFD
+    Points out32;
+    int32_t subs;
+};
+
+const IllFormedUtf16 kUtf16Cases[] = {
+    {"lone lead", {0xd800}, {0xef, 0xbf, 0xbd}, {0xfffd}, 1},
+    {"lone trail", {0xdc00}, {0xef, 0xbf, 0xbd}, {0xfffd}, 1},
+    {"lead lead trail", {0xd800, 0xd800, 0xdc00}, {0xef, 0xbf, 0xbd, 0xf0, 0x90, 0x80, 0x80}, {0xfffd, 0x10000}, 1},
+    {"trail then lead", {0x61, 0xdc00, 0xd800}, {0x61, 0xef, 0xbf, 0xbd, 0xef, 0xbf, 0xbd}, {0x61, 0xfffd, 0xfffd}, 2},
+    {"lead before ASCII", {0xdbff, 0x41}, {0xef, 0xbf, 0xbd, 0x41}, {0xfffd, 0x41}, 1},
+    {"pair at the end", {0x41, 0xdbff, 0xdfff}, {0x41, 0xf4, 0x8f, 0xbf, 0xbf}, {0x41, 0x10ffff}, 0},
+    {"non-characters pass", {0xfffe, 0xfdef}, {0xef, 0xbf, 0xbe, 0xef, 0xb7, 0xaf}, {0xfffe, 0xfdef}, 0},
+};
+
+TEST(ToUtf8AndUtf32, UnpairedSurrogatesAreSubstitutedOrRejected) {
+    for (const auto &t : kUtf16Cases) {
+        for (bool terminated : {false, true}) {
+            SCOPED_TRACE(std::string(t.what) + (terminated ? " (terminated)" : " (counted)"));
+            Units src = t.in;
+            src.push_back(0);
+            int32_t n = terminated ? -1 : int32_t(t.in.size());
+            char buf[32];
+            int32_t len = -7, subs = -7;
+            UErrorCode st = U_ZERO_ERROR;
+            EXPECT_EQ(u_strToUTF8WithSub(buf, 32, &len, src.data(), n, 0xfffd, &subs, &st), buf);
+            EXPECT_EQ(st, U_ZERO_ERROR);
+            ASSERT_EQ(len, int32_t(t.out8.size()));
+            EXPECT_EQ(Bytes(buf, buf + len), t.out8);
+            EXPECT_EQ(subs, t.subs);
+            // A four-byte substitution character.
+            st = U_ZERO_ERROR;
+            u_strToUTF8WithSub(nullptr, 0, &len, src.data(), n, 0x10ffff, &subs, &st);
+            EXPECT_EQ(len, int32_t(t.out8.size()) + t.subs);
+
+            UChar32 b32[16];
+            st = U_ZERO_ERROR;
+            EXPECT_EQ(u_strToUTF32WithSub(b32, 16, &len, src.data(), n, 0xfffd, &subs, &st), b32);
+            EXPECT_EQ(st, U_ZERO_ERROR);
+            ASSERT_EQ(len, int32_t(t.out32.size()));
+            EXPECT_EQ(Points(b32, b32 + len), t.out32);
+            EXPECT_EQ(subs, t.subs);
+
+            st = U_ZERO_ERROR;
+            len = -7;
+            char *p8 = u_strToUTF8(buf, 32, &len, src.data(), n, &st);
+            UErrorCode st32 = U_ZERO_ERROR;
+            int32_t len32 = -7;
+            UChar32 *p32 = u_strToUTF32(b32, 16, &len32, src.data(), n, &st32);
+            if (t.subs > 0) {
+                EXPECT_EQ(st, U_INVALID_CHAR_FOUND);
+                EXPECT_EQ(p8, nullptr);
+                EXPECT_EQ(len, -7);
+                EXPECT_EQ(st32, U_INVALID_CHAR_FOUND);
+                EXPECT_EQ(p32, nullptr);
+                EXPECT_EQ(len32, -7);
+                st = U_ZERO_ERROR;
+                u_strToUTF8(nullptr, 0, &len, src.data(), n, &st);
+                EXPECT_EQ(st, U_INVALID_CHAR_FOUND);
+            } else {
+                EXPECT_EQ(st, U_ZERO_ERROR);
+                EXPECT_EQ(st32, U_ZERO_ERROR);
+            }
+        }
+    }
+}
+
+TEST(FromUtf32, OutOfRangeValuesAndSurrogatesAreIllFormed) {
+    struct Case {
+        Points in;
+        Units out;
+        int32_t subs;
+    };
+    const Case cases[] = {
+        {{0x110000}, {0xfffd}, 1},
+        {{-1, 0x41}, {0xfffd, 0x41}, 1},
+        {{0x7fffffff}, {0xfffd}, 1},
+        {{0xd800, 0xdc00}, {0xfffd, 0xfffd}, 2},
+        {{0xdfff, 0x10ffff}, {0xfffd, 0xdbff, 0xdfff}, 1},
+        {{0xffff, 0x10000, 0xe000, 0xd7ff}, {0xffff, 0xd800, 0xdc00, 0xe000, 0xd7ff}, 0},
+    };
+    for (const auto &t : cases) {
+        for (bool terminated : {false, true}) {
+            Points src = t.in;
+            src.push_back(0);
+            int32_t n = terminated ? -1 : int32_t(t.in.size());
+            UChar buf[16];
+            int32_t len = -7, subs = -7;
+            UErrorCode st = U_ZERO_ERROR;
+            EXPECT_EQ(u_strFromUTF32WithSub(buf, 16, &len, src.data(), n, 0xfffd, &subs, &st), buf);
+            EXPECT_EQ(st, U_ZERO_ERROR);
+            ASSERT_EQ(len, int32_t(t.out.size()));
+            EXPECT_EQ(Units(buf, buf + len), t.out);
+            EXPECT_EQ(subs, t.subs);
+            st = U_ZERO_ERROR;
+            len = -7;
+            UChar *p = u_strFromUTF32(buf, 16, &len, src.data(), n, &st);
+            if (t.subs > 0) {
+                EXPECT_EQ(st, U_INVALID_CHAR_FOUND);
+                EXPECT_EQ(p, nullptr);
+                EXPECT_EQ(len, -7);
+            } else {
+                EXPECT_EQ(st, U_ZERO_ERROR);
+            }
+        }
+    }
+    // One unit of room and a supplementary character: nothing is written.
+    const UChar32 sup[] = {0x10000};
+    UChar buf[2] = {0x7777, 0x7777};
+    int32_t len = -7;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strFromUTF32(buf, 1, &len, sup, 1, &st);
+    EXPECT_EQ(st, U_BUFFER_OVERFLOW_ERROR);
+    EXPECT_EQ(len, 2);
+    EXPECT_EQ(buf[0], 0x7777);
+}
+
+TEST(FromUtf8Lenient, ClassifiesByLeadByteOnly) {
+    struct Case {
+        Bytes in;
+        Units out;
+    };
+    const Case cases[] = {
+        {{0x61, 0xe2, 0x82}, {0x61, 0xfffd}},                     // cut off
+        {{0x80, 0xbf}, {0x80, 0xbf}},                             // stray trail bytes as U+0080..U+00BF
+        {{0xc0, 0x80}, {0x0000}},                                 // no shortest-form check
+        {{0xed, 0xa0, 0x80}, {0xd800}},                           // no surrogate check
+        {{0xe2, 0x82, 0xac, 0x41}, {0x20ac, 0x41}},               // well-formed
+        {{0xf0, 0x9f, 0x98, 0x80}, {0xd83d, 0xde00}},             // supplementary
+        {{0x41, 0xf0, 0x9f}, {0x41, 0xfffd}},                     // cut-off four-byte
+        {{0xc3, 0x41}, {(UChar)((0xc3 << 6) + 0x41 - 0x3080)}},  // any byte counts as a trail
+    };
+    for (const auto &t : cases) {
+        for (bool terminated : {false, true}) {
+            std::string src(t.in.begin(), t.in.end());
+            UChar buf[16];
+            int32_t len = -7;
+            UErrorCode st = U_ZERO_ERROR;
+            EXPECT_EQ(u_strFromUTF8Lenient(buf, 16, &len, src.c_str(), terminated ? -1 : int32_t(src.size()), &st),
+                      buf);
+            EXPECT_EQ(st, U_ZERO_ERROR) << hex(t.in);
+            ASSERT_EQ(len, int32_t(t.out.size())) << hex(t.in);
+            EXPECT_EQ(Units(buf, buf + len), t.out) << hex(t.in);
+            if (terminated) {
+                // Measuring a terminated source counts the same units.
+                st = U_ZERO_ERROR;
+                u_strFromUTF8Lenient(nullptr, 0, &len, src.c_str(), -1, &st);
+                EXPECT_EQ(len, int32_t(t.out.size()));
+                EXPECT_EQ(st, t.out.empty() ? U_STRING_NOT_TERMINATED_WARNING : U_BUFFER_OVERFLOW_ERROR);
+            }
+        }
+    }
+    // A counted source needs a buffer of srcLength units.
+    UChar buf[4];
+    int32_t len = -7;
+    UErrorCode st = U_ZERO_ERROR;
+    EXPECT_EQ(u_strFromUTF8Lenient(buf, 3, &len, "abcd", 4, &st), nullptr);
+    EXPECT_EQ(st, U_BUFFER_OVERFLOW_ERROR);
+    EXPECT_EQ(len, 4);
+    st = U_ZERO_ERROR;
+    EXPECT_EQ(u_strFromUTF8Lenient(buf, 3, &len, "\xe2\x82\xac", 3, &st), buf);
+    EXPECT_EQ(st, U_ZERO_ERROR);
+    EXPECT_EQ(len, 1);
+}
+
+// Argument checks of every transformation, and the null and failing status.
+TEST(Transformations, ArgumentsAndStatus) {
+    UChar u16[8];
+    char u8[8];
+    UChar32 u32[8];
+    const UChar s16[] = {0x61, 0};
+    const UChar32 s32[] = {0x61, 0};
+    const char *s8 = "a";
+    using Call = std::function<void *(UErrorCode *)>;
+    struct Case {
+        const char *what;
+        Call call;
+        UErrorCode want;
+    };
+    auto from8 = [&](UChar *d, int32_t cap, const char *s, int32_t n, UChar32 sub) {
+        return [=](UErrorCode *st) -> void * { return u_strFromUTF8WithSub(d, cap, nullptr, s, n, sub, nullptr, st); };
+    };
+    auto to8 = [&](char *d, int32_t cap, const UChar *s, int32_t n, UChar32 sub) {
+        return [=](UErrorCode *st) -> void * { return u_strToUTF8WithSub(d, cap, nullptr, s, n, sub, nullptr, st); };
+    };
+    auto from32 = [&](UChar *d, int32_t cap, const UChar32 *s, int32_t n, UChar32 sub) {
+        return [=](UErrorCode *st) -> void * { return u_strFromUTF32WithSub(d, cap, nullptr, s, n, sub, nullptr, st); };
+    };
+    auto to32 = [&](UChar32 *d, int32_t cap, const UChar *s, int32_t n, UChar32 sub) {
+        return [=](UErrorCode *st) -> void * { return u_strToUTF32WithSub(d, cap, nullptr, s, n, sub, nullptr, st); };
+    };
+    auto len8 = [&](UChar *d, int32_t cap, const char *s, int32_t n) {
+        return [=](UErrorCode *st) -> void * { return u_strFromUTF8Lenient(d, cap, nullptr, s, n, st); };
+    };
+    auto toJ = [&](char *d, int32_t cap, const UChar *s, int32_t n) {
+        return [=](UErrorCode *st) -> void * { return u_strToJavaModifiedUTF8(d, cap, nullptr, s, n, st); };
+    };
+    auto fromJ = [&](UChar *d, int32_t cap, const char *s, int32_t n, UChar32 sub) {
+        return [=](UErrorCode *st) -> void * {
+            return u_strFromJavaModifiedUTF8WithSub(d, cap, nullptr, s, n, sub, nullptr, st);
+        };
+    };
+    const UErrorCode ok = U_ZERO_ERROR, bad = U_ILLEGAL_ARGUMENT_ERROR;
+    const Case cases[] = {
+        {"from8 ok", from8(u16, 8, s8, -1, 0xfffd), ok},
+        {"from8 null src", from8(u16, 8, nullptr, 0, -1), bad},
+        {"from8 srcLength -2", from8(u16, 8, s8, -2, -1), bad},
+        {"from8 capacity -1", from8(u16, -1, s8, 1, -1), bad},
+        {"from8 null dest", from8(nullptr, 8, s8, 1, -1), bad},
+        {"from8 subchar too big", from8(u16, 8, s8, 1, 0x110000), bad},
+        {"from8 subchar surrogate", from8(u16, 8, s8, 1, 0xdc00), bad},
+        {"to8 ok", to8(u8, 8, s16, -1, 0x10ffff), ok},
+        {"to8 null src", to8(u8, 8, nullptr, 0, -1), bad},
+        {"to8 srcLength -2", to8(u8, 8, s16, -2, -1), bad},
+        {"to8 capacity -1", to8(u8, -1, s16, 1, -1), bad},
+        {"to8 null dest", to8(nullptr, 1, s16, 1, -1), bad},
+        {"to8 subchar surrogate", to8(u8, 8, s16, 1, 0xd800), bad},
+        {"from32 ok", from32(u16, 8, s32, -1, -1), ok},
+        {"from32 null src", from32(u16, 8, nullptr, 0, -1), bad},
+        {"from32 null dest", from32(nullptr, 2, s32, 1, -1), bad},
+        {"from32 subchar too big", from32(u16, 8, s32, 1, 0x110000), bad},
+        {"to32 ok", to32(u32, 8, s16, -1, -1), ok},
+        {"to32 null src", to32(u32, 8, nullptr, 0, -1), bad},
+        {"to32 capacity -1", to32(u32, -1, s16, 1, -1), bad},
+        {"to32 subchar surrogate", to32(u32, 8, s16, 1, 0xdfff), bad},
+        {"lenient ok", len8(u16, 8, s8, 1), ok},
+        {"lenient null src", len8(u16, 8, nullptr, 0), bad},
+        {"lenient srcLength -2", len8(u16, 8, s8, -2), bad},
+        {"lenient null dest", len8(nullptr, 8, s8, 1), bad},
+        {"toJava ok", toJ(u8, 8, s16, -1), ok},
+        {"toJava null src, empty", toJ(u8, 8, nullptr, 0), ok},
+        {"toJava null src", toJ(u8, 8, nullptr, -1), bad},
+        {"toJava null dest", toJ(nullptr, 1, s16, 1), bad},
+        {"toJava capacity -1", toJ(u8, -1, s16, 1), bad},
+        {"fromJava ok", fromJ(u16, 8, s8, -1, -1), ok},
+        {"fromJava null src, empty", fromJ(u16, 8, nullptr, 0, -1), ok},
+        {"fromJava null src", fromJ(u16, 8, nullptr, 1, -1), bad},
+        {"fromJava null dest", fromJ(nullptr, 1, s8, 1, -1), bad},
+        {"fromJava subchar surrogate", fromJ(u16, 8, s8, 1, 0xd800), bad},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        UErrorCode st = U_ZERO_ERROR;
+        void *p = t.call(&st);
+        EXPECT_EQ(st, t.want);
+        EXPECT_EQ(p == nullptr, t.want != ok);
+        // A failing status passes through untouched.
+        st = U_INVALID_FORMAT_ERROR;
+        EXPECT_EQ(t.call(&st), nullptr);
+        EXPECT_EQ(st, U_INVALID_FORMAT_ERROR);
+        // A null status pointer returns at once.
+        EXPECT_EQ(t.call(nullptr), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------
+// The buffer convention at every capacity
+// ---------------------------------------------------------------------
+
+// Runs conv(dest, capacity, &length, &status) at every capacity from 0 to
+// the full length + 2 and checks the written prefix, the length, the
+// status and that nothing is written past what the convention allows.
+// wholePrefix(cap) is the number of units the function may write.
+template <typename T>
+void checkEveryCapacity(const std::vector<T> &full,
+                        const std::function<T *(T *, int32_t, int32_t *, UErrorCode *)> &conv,
+                        const std::function<int32_t(int32_t)> &wholePrefix) {
+    const int32_t n = int32_t(full.size());
+    const T fill = T(0x5a5a);
+    for (int32_t cap = 0; cap <= n + 2; ++cap) {
+        std::vector<T> buf(size_t(cap) + 4, fill);
+        int32_t len = -7;
+        UErrorCode st = U_ZERO_ERROR;
+        T *p = conv(cap == 0 ? nullptr : buf.data(), cap, &len, &st);
+        ASSERT_EQ(len, n) << "capacity " << cap;
+        if (cap > n) {
+            EXPECT_EQ(st, U_ZERO_ERROR) << cap;
+            EXPECT_EQ(buf[size_t(n)], T(0)) << cap;
+        } else if (cap == n) {
+            EXPECT_EQ(st, U_STRING_NOT_TERMINATED_WARNING) << cap;
+        } else {
+            EXPECT_EQ(st, U_BUFFER_OVERFLOW_ERROR) << cap;
+        }
+        if (cap > 0) {
+            EXPECT_EQ(p, buf.data());
+        }
+        int32_t w = cap >= n ? n : wholePrefix(cap);
+        for (int32_t k = 0; k < w; ++k) {
+            ASSERT_EQ(buf[size_t(k)], full[size_t(k)]) << "capacity " << cap << " index " << k;
+        }
+        for (int32_t k = w + (cap > n ? 1 : 0); k < cap + 4; ++k) {
+            ASSERT_EQ(buf[size_t(k)], fill) << "capacity " << cap << " wrote at " << k;
+        }
+    }
+}
+
+// Code points of a test string mixing every UTF-8 length with subchar positions.
+Points mixedPoints() {
+    return {0x41, 0xe9, 0x20ac, 0x1f600, 0x42, 0x10ffff, 0x7ff, 0x800, 0xffff, 0x10000, 0x43, 0x80};
+}
+
+Bytes utf8Of(const Points &p) {
+    Bytes b;
+    for (UChar32 c : p) {
+        uint8_t tmp[4];
+        int32_t i = 0;
+        U8_APPEND_UNSAFE(tmp, i, c);
+        b.insert(b.end(), tmp, tmp + i);
+    }
+    return b;
+}
+
+Units utf16Of(const Points &p) {
+    Units u;
+    for (UChar32 c : p) {
+        if (c <= 0xffff) {
+            u.push_back(UChar(c));
+        } else {
+            u.push_back(U16_LEAD(c));
+            u.push_back(U16_TRAIL(c));
+        }
+    }
+    return u;
+}
+
+// Largest prefix of whole characters of the encoded points within cap units.
+std::function<int32_t(int32_t)> wholeChars(const Points &p, int (*unitsOf)(UChar32)) {
+    return [p, unitsOf](int32_t cap) {
+        int32_t w = 0;
+        for (UChar32 c : p) {
+            if (w + unitsOf(c) > cap) break;
+            w += unitsOf(c);
+        }
+        return w;
+    };
+}
+
+int u8Len(UChar32 c) { return U8_LENGTH(c); }
+int u16Len(UChar32 c) { return U16_LENGTH(c); }
+int oneUnit(UChar32) { return 1; }
+
+TEST(BufferConvention, EveryCapacity) {
+    for (bool withIllFormed : {false, true}) {
+        Points pts = mixedPoints();
+        Bytes b8 = utf8Of(pts);
+        Units b16 = utf16Of(pts);
+        Points expect = pts;
+        if (withIllFormed) {
+            // one ill-formed UTF-8 sequence and one lone surrogate, substituted by U+10000
+            b8.insert(b8.begin() + 3, {0xed, 0xa0, 0x80});
+            b16.insert(b16.begin() + 2, 0xdc00);
+            expect.insert(expect.begin() + 2, 0x10000);
+        }
+        for (bool terminated : {false, true}) {
+            SCOPED_TRACE(std::string(withIllFormed ? "ill-formed " : "") + (terminated ? "terminated" : "counted"));
+            std::string s8(b8.begin(), b8.end());
+            Units s16 = b16;
+            s16.push_back(0);
+            Points s32 = expect;
+            s32.push_back(0);
+            int32_t n8 = terminated ? -1 : int32_t(b8.size());
+            int32_t n16 = terminated ? -1 : int32_t(b16.size());
+            int32_t n32 = terminated ? -1 : int32_t(expect.size());
+            UChar32 sub = withIllFormed ? 0x10000 : -1;
+            int32_t wantSubs = withIllFormed ? 1 : 0;
+
+            Units full16 = utf16Of(expect);
+            // UTF-8 -> UTF-16 fills the last unit with a lead surrogate when it can.
+            checkEveryCapacity<UChar>(
+                full16,
+                [&](UChar *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                    int32_t subs = -7;
+                    UChar *r = u_strFromUTF8WithSub(d, cap, len, s8.c_str(), n8, sub, &subs, st);
+                    EXPECT_EQ(subs, wantSubs);
+                    return r;
+                },
+                [](int32_t cap) { return cap; });
+            if (HasFatalFailure()) return;
+
+            Bytes full8 = utf8Of(expect);
+            checkEveryCapacity<uint8_t>(
+                full8,
+                [&](uint8_t *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                    int32_t subs = -7;
+                    char *r = u_strToUTF8WithSub(reinterpret_cast<char *>(d), cap, len, s16.data(), n16, sub,
+                                                 &subs, st);
+                    EXPECT_EQ(subs, wantSubs);
+                    return reinterpret_cast<uint8_t *>(r);
+                },
+                wholeChars(expect, u8Len));
+            if (HasFatalFailure()) return;
+
+            checkEveryCapacity<UChar32>(
+                expect,
+                [&](UChar32 *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                    int32_t subs = -7;
+                    UChar32 *r = u_strToUTF32WithSub(d, cap, len, s16.data(), n16, sub, &subs, st);
+                    EXPECT_EQ(subs, wantSubs);
+                    return r;
+                },
+                wholeChars(expect, oneUnit));
+            if (HasFatalFailure()) return;
+
+            checkEveryCapacity<UChar>(
+                full16,
+                [&](UChar *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                    return u_strFromUTF32(d, cap, len, s32.data(), n32, st);
+                },
+                wholeChars(expect, u16Len));
+            if (HasFatalFailure()) return;
+
+            if (!withIllFormed) {
+                // Modified UTF-8 of well-formed text without U+0000 equals CESU-8:
+                // each surrogate unit as three bytes.
+                Bytes j8;
+                for (UChar u : b16) {
+                    uint8_t tmp[4];
+                    int32_t i = 0;
+                    if (U16_IS_SURROGATE(u)) {
+                        tmp[i++] = uint8_t(0xe0 | (u >> 12));
+                        tmp[i++] = uint8_t(0x80 | ((u >> 6) & 0x3f));
+                        tmp[i++] = uint8_t(0x80 | (u & 0x3f));
+                    } else {
+                        U8_APPEND_UNSAFE(tmp, i, u);
+                    }
+                    j8.insert(j8.end(), tmp, tmp + i);
+                }
+                std::function<int32_t(int32_t)> wholeJ = [&](int32_t cap) {
+                    int32_t w = 0;
+                    for (UChar u : b16) {
+                        int32_t l = U16_IS_SURROGATE(u) ? 3 : U8_LENGTH(u);
+                        if (w + l > cap) break;
+                        w += l;
+                    }
+                    return w;
+                };
+                checkEveryCapacity<uint8_t>(
+                    j8,
+                    [&](uint8_t *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                        return reinterpret_cast<uint8_t *>(
+                            u_strToJavaModifiedUTF8(reinterpret_cast<char *>(d), cap, len, s16.data(), n16, st));
+                    },
+                    wholeJ);
+                if (HasFatalFailure()) return;
+                std::string sj(j8.begin(), j8.end());
+                checkEveryCapacity<UChar>(
+                    b16,
+                    [&](UChar *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                        return u_strFromJavaModifiedUTF8WithSub(d, cap, len, sj.c_str(), terminated ? -1 : int32_t(sj.size()),
+                                                                -1, nullptr, st);
+                    },
+                    [](int32_t cap) { return cap; });
+                if (HasFatalFailure()) return;
+                if (terminated) {
+                    checkEveryCapacity<UChar>(
+                        b16,
+                        [&](UChar *d, int32_t cap, int32_t *len, UErrorCode *st) {
+                            return u_strFromUTF8Lenient(d, cap, len, s8.c_str(), -1, st);
+                        },
+                        [](int32_t cap) { return cap; });
+                }
+            }
+        }
+    }
+}
+
+TEST(BufferConvention, EmptySourceAndMeasuring) {
+    int32_t len = -7;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strFromUTF8(nullptr, 0, &len, "", 0, &st);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(st, U_STRING_NOT_TERMINATED_WARNING);
+    st = U_ZERO_ERROR;
+    u_strFromUTF8(nullptr, 0, &len, "abc\xe2\x82\xac", -1, &st);
+    EXPECT_EQ(len, 4);
+    EXPECT_EQ(st, U_BUFFER_OVERFLOW_ERROR);
+    // A warning that came in is cleared when the NUL fits.
+    UChar buf[8];
+    st = U_STRING_NOT_TERMINATED_WARNING;
+    u_strFromUTF8(buf, 8, &len, "ab", 2, &st);
+    EXPECT_EQ(st, U_ZERO_ERROR);
+    // A long ASCII run around a block boundary, with the buffer too small by one.
+    std::string ascii(100, 'x');
+    std::vector<UChar> big(99, 0);
+    st = U_ZERO_ERROR;
+    u_strFromUTF8(big.data(), 99, &len, ascii.c_str(), 100, &st);
+    EXPECT_EQ(st, U_BUFFER_OVERFLOW_ERROR);
+    EXPECT_EQ(len, 100);
+}
+
+TEST(Terminate, AllUnitSizes) {
+    struct Case {
+        int32_t capacity, length;
+        UErrorCode in, out;
+        bool nul;
+    };
+    const Case cases[] = {
+        {4, 2, U_ZERO_ERROR, U_ZERO_ERROR, true},
+        {4, 2, U_STRING_NOT_TERMINATED_WARNING, U_ZERO_ERROR, true},
+        {4, 2, U_USING_DEFAULT_WARNING, U_USING_DEFAULT_WARNING, true},
+        {4, 4, U_ZERO_ERROR, U_STRING_NOT_TERMINATED_WARNING, false},
+        {4, 5, U_ZERO_ERROR, U_BUFFER_OVERFLOW_ERROR, false},
+        {4, 2, U_MEMORY_ALLOCATION_ERROR, U_MEMORY_ALLOCATION_ERROR, false},
+        {4, -1, U_ZERO_ERROR, U_ZERO_ERROR, false},
+    };
+    for (const auto &t : cases) {
+        UChar b16[5] = {9, 9, 9, 9, 9};
+        char b8[5] = {9, 9, 9, 9, 9};
+        UChar32 b32[5] = {9, 9, 9, 9, 9};
+        wchar_t bw[5] = {9, 9, 9, 9, 9};
+        UErrorCode s1 = t.in, s2 = t.in, s3 = t.in, s4 = t.in;
+        EXPECT_EQ(u_terminateUChars(b16, t.capacity, t.length, &s1), t.length);
+        EXPECT_EQ(u_terminateChars(b8, t.capacity, t.length, &s2), t.length);
+        EXPECT_EQ(u_terminateUChar32s(b32, t.capacity, t.length, &s3), t.length);
+        EXPECT_EQ(u_terminateWChars(bw, t.capacity, t.length, &s4), t.length);
+        EXPECT_EQ(s1, t.out);
+        EXPECT_EQ(s2, t.out);
+        EXPECT_EQ(s3, t.out);
+        EXPECT_EQ(s4, t.out);
+        int32_t at = t.length >= 0 && t.length < 5 ? t.length : 0;
+        EXPECT_EQ(b16[at] == 0, t.nul);
+        EXPECT_EQ(b8[at] == 0, t.nul);
+        EXPECT_EQ(b32[at] == 0, t.nul);
+        EXPECT_EQ(bw[at] == 0, t.nul);
+    }
+    EXPECT_EQ(u_terminateUChars(nullptr, 0, 3, nullptr), 3);
+}
+
+TEST(GrowBuffer, CopiesNoMoreThanTheNewCapacity) {
+    UChar stackBuf[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    UChar *buffer = stackBuf;
+    int32_t capacity = 8;
+    // Shrinking below the kept length must not write past the new buffer.
+    ASSERT_TRUE(u_growBufferFromStatic(stackBuf, &buffer, &capacity, 3, 8));
+    EXPECT_NE(buffer, stackBuf);
+    EXPECT_EQ(capacity, 3);
+    EXPECT_EQ(Units(buffer, buffer + 3), (Units{1, 2, 3}));
+    // Growing a heap buffer frees the old one (the sanitizers see a leak otherwise).
+    ASSERT_TRUE(u_growBufferFromStatic(stackBuf, &buffer, &capacity, 100, 3));
+    EXPECT_EQ(capacity, 100);
+    EXPECT_EQ(Units(buffer, buffer + 3), (Units{1, 2, 3}));
+    buffer[99] = 0x99;
+    UChar *heap = buffer;
+    ASSERT_TRUE(u_growBufferFromStatic(stackBuf, &buffer, &capacity, 10, 0));
+    EXPECT_NE(buffer, heap);
+    EXPECT_EQ(capacity, 10);
+    // A request that cannot be allocated empties the buffer.
+    ASSERT_FALSE(u_growBufferFromStatic(stackBuf, &buffer, &capacity, -1, 0));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(capacity, 0);
+}
+
+TEST(GrowBuffer, AllocationFailureKeepsTheStaticBuffer) {
+    ASSERT_TRUE(qeltest::FailingAllocator::install());
+    UChar stackBuf[4] = {1, 2, 3, 4};
+    UChar *buffer = stackBuf;
+    int32_t capacity = 4;
+    qeltest::FailingAllocator::failAt(1);
+    EXPECT_FALSE(u_growBufferFromStatic(stackBuf, &buffer, &capacity, 16, 4));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(capacity, 0);
+    EXPECT_EQ(stackBuf[3], 4);
+    EXPECT_EQ(qeltest::FailingAllocator::liveBlocks(), 0);
+    qeltest::FailingAllocator::uninstall();
+}
+
+}  // namespace
