@@ -1,0 +1,1094 @@
+// UTrie2: random differential tests against a flat array of every code
+// point, the documented edge cases, corrupt images, byte-order swapping.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "data/udataswp.h"
+#include "props/utrie2.h"
+#include "props/utrie2_impl.h"
+#include "qel/utf16.h"
+#include "qel/utf8.h"
+#include "support/failing_allocator.h"
+
+namespace {
+
+using qel::BackwardUTrie2StringIterator;
+using qel::ForwardUTrie2StringIterator;
+
+constexpr UChar32 kCodeSpace = 0x110000;
+
+/** What the trie should contain: a value per code point and per lead surrogate code unit. */
+struct Model {
+    uint32_t initialValue = 0;
+    uint32_t errorValue = 0;
+    std::vector<uint32_t> cp;
+    std::vector<uint32_t> lead;  // code units 0xD800..0xDBFF
+
+    Model(uint32_t initial, uint32_t error)
+        : initialValue(initial), errorValue(error), cp(kCodeSpace, initial), lead(0x400, initial) {}
+
+    void setRange(UChar32 start, UChar32 end, uint32_t value, bool overwrite) {
+        for (UChar32 c = start; c <= end; ++c) {
+            if (overwrite || cp[c] == initialValue) {
+                cp[c] = value;
+            }
+        }
+    }
+};
+
+struct Range {
+    UChar32 start, end;
+    uint32_t value;
+    bool operator==(const Range &o) const {
+        return start == o.start && end == o.end && value == o.value;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Range &r) {
+    return os << std::hex << "[" << r.start << ".." << r.end << "]=" << r.value;
+}
+
+UBool collectRange(const void *context, UChar32 start, UChar32 end, uint32_t value) {
+    static_cast<std::vector<Range> *>(const_cast<void *>(context))->push_back({start, end, value});
+    return TRUE;
+}
+
+std::vector<Range> enumRanges(const UTrie2 *trie, UTrie2EnumValue *valueFn = nullptr) {
+    std::vector<Range> ranges;
+    utrie2_enum(trie, valueFn, collectRange, &ranges);
+    return ranges;
+}
+
+std::vector<Range> runsOf(const std::vector<uint32_t> &values, UChar32 start, UChar32 limit) {
+    std::vector<Range> runs;
+    UChar32 runStart = start;
+    for (UChar32 c = start + 1; c <= limit; ++c) {
+        if (c == limit || values[c] != values[runStart]) {
+            runs.push_back({runStart, c - 1, values[runStart]});
+            runStart = c;
+        }
+    }
+    return runs;
+}
+
+/** Builds a trie and its model together with random single values and ranges. */
+void applyRandomOps(UTrie2 *trie, Model &m, std::mt19937 &rng, int ops, uint32_t valueMask) {
+    // A small palette makes equal blocks that compaction can share.
+    const uint32_t palette[] = {m.initialValue, 1, 2, 0x7F, 0x1234, 0xFFFF, 0x89ABCDEF & valueMask,
+                                0xFFFFFFFF & valueMask};
+    auto randomValue = [&]() -> uint32_t {
+        if (rng() % 4 != 0) {
+            return palette[rng() % 8];
+        }
+        return (uint32_t)rng() & valueMask;
+    };
+    auto randomCodePoint = [&]() -> UChar32 {
+        switch (rng() % 6) {
+        case 0: return (UChar32)(rng() % 0x800);
+        case 1: return (UChar32)(0xD000 + rng() % 0x1800);  // around the surrogates
+        case 2: return (UChar32)(rng() % 0x10000);
+        case 3: return (UChar32)(0x10000 + rng() % 0x30000);
+        case 4: return (UChar32)(0x10F000 + rng() % 0x1000);  // near the top
+        default: return (UChar32)(rng() % kCodeSpace);
+        }
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    for (int op = 0; op < ops; ++op) {
+        uint32_t value = randomValue();
+        switch (rng() % 10) {
+        case 0:
+        case 1:
+        case 2: {
+            UChar32 c = randomCodePoint();
+            utrie2_set32(trie, c, value, &status);
+            m.cp[c] = value;
+            break;
+        }
+        case 3: {
+            UChar32 c = (UChar32)(0xD800 + rng() % 0x400);
+            utrie2_set32ForLeadSurrogateCodeUnit(trie, c, value, &status);
+            m.lead[c - 0xD800] = value;
+            break;
+        }
+        default: {
+            UChar32 start = randomCodePoint();
+            UChar32 length;
+            switch (rng() % 4) {
+            case 0: length = (UChar32)(rng() % 40); break;
+            case 1: length = (UChar32)(rng() % 3000); break;
+            case 2: length = (UChar32)(rng() % 0x20000); break;
+            default: length = kCodeSpace; break;
+            }
+            UChar32 end = start + length >= kCodeSpace ? kCodeSpace - 1 : start + length;
+            bool overwrite = rng() % 2 == 0;
+            utrie2_setRange32(trie, start, end, value, overwrite, &status);
+            m.setRange(start, end, value, overwrite);
+            break;
+        }
+        }
+        ASSERT_EQ(status, U_ZERO_ERROR) << "op " << op;
+    }
+}
+
+/** Checks the values any trie (builder or frozen) reports through the functions. */
+void expectValues(const UTrie2 *trie, const Model &m, const char *what) {
+    SCOPED_TRACE(what);
+    for (UChar32 c = 0; c < kCodeSpace; ++c) {
+        uint32_t v = utrie2_get32(trie, c);
+        if (v != m.cp[c]) {
+            ADD_FAILURE() << std::hex << "get32(" << c << ")=" << v << " expected " << m.cp[c];
+            return;
+        }
+    }
+    for (UChar32 c = 0xD800; c < 0xDC00; ++c) {
+        ASSERT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(trie, c), m.lead[c - 0xD800])
+            << std::hex << c;
+    }
+    EXPECT_EQ(utrie2_get32(trie, -1), m.errorValue);
+    EXPECT_EQ(utrie2_get32(trie, kCodeSpace), m.errorValue);
+    EXPECT_EQ(utrie2_get32(trie, 0x7FFFFFFF), m.errorValue);
+    EXPECT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(trie, 0xDC00), m.errorValue);
+
+    std::vector<Range> expected = runsOf(m.cp, 0, kCodeSpace);
+    ASSERT_EQ(enumRanges(trie), expected);
+
+    // Enumeration by lead surrogate, for a few leads including the first and the last.
+    for (UChar32 lead : {0xD800, 0xD801, 0xD83F, 0xD8C0, 0xDA00, 0xDBFE, 0xDBFF}) {
+        std::vector<Range> ranges;
+        utrie2_enumForLeadSurrogate(trie, lead, nullptr, collectRange, &ranges);
+        UChar32 start = (lead - 0xD7C0) << 10;
+        ASSERT_EQ(ranges, runsOf(m.cp, start, start + 0x400)) << std::hex << lead;
+    }
+}
+
+/** A random UTF-16 string with supplementary pairs and unpaired surrogates. */
+std::vector<UChar> randomUtf16(std::mt19937 &rng, size_t units) {
+    std::vector<UChar> s;
+    while (s.size() < units) {
+        switch (rng() % 5) {
+        case 0: s.push_back((UChar)(rng() % 0x80)); break;
+        case 1: s.push_back((UChar)(rng() % 0x10000)); break;  // includes lone surrogates
+        case 2: s.push_back((UChar)(0xD800 + rng() % 0x800)); break;
+        default: {
+            UChar32 c = (UChar32)(0x10000 + rng() % 0x100000);
+            s.push_back(U16_LEAD(c));
+            s.push_back(U16_TRAIL(c));
+            break;
+        }
+        }
+    }
+    return s;
+}
+
+/** A random byte string of well-formed and ill-formed UTF-8 pieces. */
+std::vector<uint8_t> randomUtf8(std::mt19937 &rng, size_t bytes) {
+    static const std::vector<std::vector<uint8_t>> kIllFormed = {
+        {0xC0, 0x80}, {0xC1, 0xBF}, {0xE0, 0x80, 0x80}, {0xE0, 0x9F, 0xBF}, {0xED, 0xA0, 0x80},
+        {0xED, 0xBF, 0xBF}, {0xF0, 0x80, 0x80, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xF5, 0x80},
+        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xFE}, {0xFF},
+        {0x80}, {0xBF}, {0xC2}, {0xE1, 0x80}, {0xF1, 0x80, 0x80}};
+    std::vector<uint8_t> s;
+    while (s.size() < bytes) {
+        switch (rng() % 6) {
+        case 0: s.push_back((uint8_t)(rng() % 0x80)); break;
+        case 1: s.push_back((uint8_t)rng()); break;
+        case 2: {
+            const auto &piece = kIllFormed[rng() % kIllFormed.size()];
+            s.insert(s.end(), piece.begin(), piece.end());
+            break;
+        }
+        default: {
+            UChar32 c;
+            switch (rng() % 3) {
+            case 0: c = (UChar32)(0x80 + rng() % 0x780); break;
+            case 1: c = (UChar32)(0x800 + rng() % 0xF800); break;
+            default: c = (UChar32)(0x10000 + rng() % 0x100000); break;
+            }
+            if (U_IS_SURROGATE(c)) {
+                c = 0xFFFD;
+            }
+            uint8_t buf[4];
+            int32_t len = 0;
+            U8_APPEND_UNSAFE(buf, len, c);
+            s.insert(s.end(), buf, buf + len);
+            break;
+        }
+        }
+    }
+    return s;
+}
+
+uint32_t expectedFor(const Model &m, UChar32 c) { return c < 0 ? m.errorValue : m.cp[c]; }
+
+/** The inline lookups of a frozen trie against the model. */
+template <bool is32>
+void expectInlineLookups(const UTrie2 *trie, const Model &m, uint32_t seed) {
+    for (UChar32 c = 0; c < kCodeSpace; ++c) {
+        uint32_t v = is32 ? UTRIE2_GET32(trie, c) : UTRIE2_GET16(trie, c);
+        if (v != m.cp[c]) {
+            ADD_FAILURE() << std::hex << "GET(" << c << ")=" << v << " expected " << m.cp[c];
+            return;
+        }
+        if (c >= 0x10000) {
+            ASSERT_EQ(is32 ? UTRIE2_GET32_FROM_SUPP(trie, c) : UTRIE2_GET16_FROM_SUPP(trie, c),
+                      m.cp[c]);
+        } else if (U16_IS_LEAD(c)) {
+            ASSERT_EQ(is32 ? UTRIE2_GET32_FROM_LSCP(trie, c) : UTRIE2_GET16_FROM_LSCP(trie, c),
+                      m.cp[c]);
+            ASSERT_EQ(is32 ? UTRIE2_GET32_FROM_U16_SINGLE_LEAD(trie, c)
+                           : UTRIE2_GET16_FROM_U16_SINGLE_LEAD(trie, c),
+                      m.lead[c - 0xD800]);
+        } else {
+            ASSERT_EQ(is32 ? UTRIE2_GET32_FROM_BMP_UNIT(trie, c) : UTRIE2_GET16_FROM_BMP_UNIT(trie, c),
+                      m.cp[c]);
+        }
+    }
+    EXPECT_EQ(is32 ? UTRIE2_GET32(trie, -1) : UTRIE2_GET16(trie, -1), m.errorValue);
+    EXPECT_EQ(is32 ? UTRIE2_GET32(trie, kCodeSpace) : UTRIE2_GET16(trie, kCodeSpace), m.errorValue);
+
+    std::mt19937 rng(seed);
+    // UTF-16 forward and backward; the segmentation is the same both ways.
+    std::vector<UChar> s16 = randomUtf16(rng, 3000);
+    struct Item {
+        size_t start, limit;
+        UChar32 c;
+    };
+    std::vector<Item> items;
+    for (size_t i = 0; i < s16.size();) {
+        size_t start = i;
+        UChar32 c;
+        U16_NEXT(s16.data(), i, s16.size(), c);
+        items.push_back({start, i, c});
+    }
+    const UChar *begin = s16.data(), *end = begin + s16.size();
+    const UChar *p = begin;
+    for (const Item &item : items) {
+        UChar32 c;
+        uint32_t v;
+        if (is32) {
+            UTRIE2_U16_NEXT32(trie, p, end, c, v);
+        } else {
+            UTRIE2_U16_NEXT16(trie, p, end, c, v);
+        }
+        ASSERT_EQ(c, item.c);
+        ASSERT_EQ((size_t)(p - begin), item.limit);
+        ASSERT_EQ(v, m.cp[item.c]) << std::hex << item.c;
+    }
+    for (size_t k = items.size(); k-- > 0;) {
+        UChar32 c;
+        uint32_t v;
+        if (is32) {
+            UTRIE2_U16_PREV32(trie, begin, p, c, v);
+        } else {
+            UTRIE2_U16_PREV16(trie, begin, p, c, v);
+        }
+        ASSERT_EQ(c, items[k].c);
+        ASSERT_EQ((size_t)(p - begin), items[k].start);
+        ASSERT_EQ(v, m.cp[items[k].c]);
+    }
+    if (!is32) {
+        ForwardUTrie2StringIterator fwd(trie, begin, end);
+        for (const Item &item : items) {
+            ASSERT_EQ(fwd.next16(), m.cp[item.c]);
+            ASSERT_EQ(fwd.codePoint, item.c);
+            ASSERT_EQ(fwd.codePointStart, begin + item.start);
+            ASSERT_EQ(fwd.codePointLimit, begin + item.limit);
+        }
+        EXPECT_EQ(fwd.next16(), 0);
+        EXPECT_EQ(fwd.codePoint, U_SENTINEL);
+        BackwardUTrie2StringIterator bwd(trie, begin, end);
+        for (size_t k = items.size(); k-- > 0;) {
+            ASSERT_EQ(bwd.previous16(), m.cp[items[k].c]);
+            ASSERT_EQ(bwd.codePoint, items[k].c);
+            ASSERT_EQ(bwd.codePointStart, begin + items[k].start);
+            ASSERT_EQ(bwd.codePointLimit, begin + items[k].limit);
+        }
+        EXPECT_EQ(bwd.previous16(), 0);
+        EXPECT_EQ(bwd.codePoint, U_SENTINEL);
+    }
+
+    // UTF-8: the library's strict decoder macros are the reference for what
+    // one step reads; ill-formed sequences give the error value.
+    std::vector<uint8_t> s8 = randomUtf8(rng, 4000);
+    const uint8_t *b8 = s8.data(), *e8 = b8 + s8.size();
+    int32_t length = (int32_t)s8.size();
+    const uint8_t *q = b8;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(b8, i, length, c);
+        uint32_t v;
+        if (is32) {
+            UTRIE2_U8_NEXT32(trie, q, e8, v);
+        } else {
+            UTRIE2_U8_NEXT16(trie, q, e8, v);
+        }
+        ASSERT_EQ(q - b8, i);
+        ASSERT_EQ(v, expectedFor(m, c)) << std::hex << "c=" << c << " at " << i;
+    }
+    for (int32_t i = length; i > 0;) {
+        UChar32 c;
+        U8_PREV(b8, 0, i, c);
+        uint32_t v;
+        if (is32) {
+            UTRIE2_U8_PREV32(trie, b8, q, v);
+        } else {
+            UTRIE2_U8_PREV16(trie, b8, q, v);
+        }
+        ASSERT_EQ(q - b8, i);
+        ASSERT_EQ(v, expectedFor(m, c)) << std::hex << "c=" << c << " at " << i;
+    }
+}
+
+std::vector<uint32_t> serialize(const UTrie2 *trie) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = utrie2_serialize(trie, nullptr, 0, &status);
+    EXPECT_EQ(status, U_BUFFER_OVERFLOW_ERROR);
+    std::vector<uint32_t> image((size_t)(length + 3) / 4);
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(utrie2_serialize(trie, image.data(), length, &status), length);
+    EXPECT_EQ(status, U_ZERO_ERROR);
+    return image;
+}
+
+/** Builds random tries of one width and checks every form of them. */
+template <bool is32>
+void runDifferential(uint32_t seed, int ops) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    const uint32_t mask = is32 ? 0xFFFFFFFFu : 0xFFFFu;
+    const UTrie2ValueBits bits = is32 ? UTRIE2_32_VALUE_BITS : UTRIE2_16_VALUE_BITS;
+    Model m(rng() % 3 == 0 ? 0 : (uint32_t)rng() & mask, (uint32_t)rng() & mask);
+
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(m.initialValue, m.errorValue, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    applyRandomOps(trie, m, rng, ops, mask);
+    expectValues(trie, m, "builder");
+
+    UTrie2 *builderClone = utrie2_clone(trie, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    utrie2_close(trie);  // the clone must not share anything with it
+    expectValues(builderClone, m, "builder clone");
+    // The clone keeps building: more values after copying.
+    applyRandomOps(builderClone, m, rng, 20, mask);
+    trie = builderClone;
+
+    utrie2_freeze(trie, bits, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    ASSERT_TRUE(utrie2_isFrozen(trie));
+    expectValues(trie, m, "frozen");
+    expectInlineLookups<is32>(trie, m, seed);
+
+    std::vector<uint32_t> image = serialize(trie);
+    int32_t actualLength = 0;
+    UTrie2 *opened = utrie2_openFromSerialized(bits, image.data(), (int32_t)image.size() * 4,
+                                               &actualLength, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(actualLength, trie->serializedLength);
+    expectValues(opened, m, "opened");
+    expectInlineLookups<is32>(opened, m, seed + 1);
+
+    UTrie2 *frozenClone = utrie2_clone(opened, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    utrie2_close(opened);
+    std::fill(image.begin(), image.end(), 0xDEADBEEF);  // the clone owns its own copy
+    expectInlineLookups<is32>(frozenClone, m, seed + 2);
+
+    UTrie2 *thawed = utrie2_cloneAsThawed(frozenClone, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    ASSERT_FALSE(utrie2_isFrozen(thawed));
+    expectValues(thawed, m, "thawed");
+    utrie2_freeze(thawed, bits, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    expectValues(thawed, m, "refrozen");
+
+    utrie2_close(thawed);
+    utrie2_close(frozenClone);
+    utrie2_close(trie);
+}
+
+TEST(UTrie2Random, Builder16MatchesFlatArrayInEveryForm) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        runDifferential<false>(seed, seed < 3 ? 12 : 150);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(UTrie2Random, Builder32MatchesFlatArrayInEveryForm) {
+    for (uint32_t seed = 101; seed <= 106; ++seed) {
+        runDifferential<true>(seed, seed < 103 ? 12 : 150);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Many single values with distinct data: compaction has little to share,
+// and the builder's data array has to grow.
+TEST(UTrie2Random, DenseDistinctValuesGrowAndCompact) {
+    for (bool is32 : {false, true}) {
+        std::mt19937 rng(is32 ? 7 : 8);
+        UErrorCode status = U_ZERO_ERROR;
+        Model m(0, 0xBAD);
+        UTrie2 *trie = utrie2_open(m.initialValue, m.errorValue, &status);
+        for (int i = 0; i < 40000; ++i) {
+            UChar32 c = (UChar32)(rng() % 0x30000);
+            uint32_t v = (uint32_t)rng() & (is32 ? 0xFFFFFFFF : 0xFFFF);
+            utrie2_set32(trie, c, v, &status);
+            m.cp[c] = v;
+        }
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        utrie2_freeze(trie, is32 ? UTRIE2_32_VALUE_BITS : UTRIE2_16_VALUE_BITS, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        expectValues(trie, m, is32 ? "dense 32" : "dense 16");
+        utrie2_close(trie);
+    }
+}
+
+/* ------------------------------------------------------------------ */
+/* Edge cases                                                          */
+/* ------------------------------------------------------------------ */
+
+TEST(UTrie2Edge, ErrorValueOutsideTheCodeSpaceBeforeAndAfterFreezing) {
+    for (UTrie2ValueBits bits : {UTRIE2_16_VALUE_BITS, UTRIE2_32_VALUE_BITS}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        for (int frozen = 0; frozen < 2; ++frozen) {
+            EXPECT_EQ(utrie2_get32(trie, -1), 0xBADu);
+            EXPECT_EQ(utrie2_get32(trie, 0x110000), 0xBADu);
+            EXPECT_EQ(utrie2_get32(trie, 0x41), 0u);
+            utrie2_freeze(trie, bits, &status);
+            ASSERT_EQ(status, U_ZERO_ERROR);
+        }
+        // A lone trail byte and an ill-formed sequence read the error value.
+        const uint8_t bytes[] = {0x80, 0xC0, 0x80, 0x41};
+        const uint8_t *p = bytes;
+        uint32_t v;
+        if (bits == UTRIE2_32_VALUE_BITS) {
+            UTRIE2_U8_NEXT32(trie, p, bytes + 4, v);
+        } else {
+            UTRIE2_U8_NEXT16(trie, p, bytes + 4, v);
+        }
+        EXPECT_EQ(v, 0xBADu);
+        EXPECT_EQ(p, bytes + 1);
+        utrie2_close(trie);
+    }
+}
+
+TEST(UTrie2Edge, LeadSurrogateCodePointAndCodeUnitAreSeparate) {
+    for (UTrie2ValueBits bits : {UTRIE2_16_VALUE_BITS, UTRIE2_32_VALUE_BITS}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+        utrie2_set32(trie, 0xD800, 5, &status);
+        utrie2_set32ForLeadSurrogateCodeUnit(trie, 0xD800, 6, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        for (int frozen = 0; frozen < 2; ++frozen) {
+            EXPECT_EQ(utrie2_get32(trie, 0xD800), 5u);
+            EXPECT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(trie, 0xD800), 6u);
+            std::vector<Range> expected = {{0, 0xD7FF, 0}, {0xD800, 0xD800, 5}, {0xD801, 0x10FFFF, 0}};
+            EXPECT_EQ(enumRanges(trie), expected);
+            utrie2_freeze(trie, bits, &status);
+            ASSERT_EQ(status, U_ZERO_ERROR);
+        }
+        EXPECT_EQ(bits == UTRIE2_32_VALUE_BITS ? UTRIE2_GET32_FROM_U16_SINGLE_LEAD(trie, 0xD800)
+                                               : UTRIE2_GET16_FROM_U16_SINGLE_LEAD(trie, 0xD800),
+                  6u);
+        // Unpaired in UTF-16 the lead is read as a code point.
+        const UChar s[] = {0xD800, 0x41};
+        const UChar *p = s;
+        UChar32 c;
+        uint32_t v;
+        if (bits == UTRIE2_32_VALUE_BITS) {
+            UTRIE2_U16_NEXT32(trie, p, s + 2, c, v);
+        } else {
+            UTRIE2_U16_NEXT16(trie, p, s + 2, c, v);
+        }
+        EXPECT_EQ(c, 0xD800);
+        EXPECT_EQ(v, 5u);
+        utrie2_close(trie);
+    }
+}
+
+TEST(UTrie2Edge, UniformSupplementaryPartHasNoIndex1) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+    utrie2_setRange32(trie, 0x10000, 0x10FFFF, 77, TRUE, &status);
+    utrie2_set32(trie, 0x1234, 3, &status);
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(trie->indexCount, 2112);
+    EXPECT_EQ(trie->nullIndex2Offset, 0xFFFF);
+    EXPECT_EQ(trie->highRangeStart, 0x10000);
+    EXPECT_EQ(trie->highRangeValueIndex, trie->indexCount + trie->valueCount - 4);
+    EXPECT_EQ(UTRIE2_GET16(trie, 0x10FFFF), 77);
+    EXPECT_EQ(UTRIE2_GET16(trie, 0x10000), 77);
+    EXPECT_EQ(UTRIE2_GET16(trie, 0xFFFF), 0);
+    EXPECT_EQ(UTRIE2_GET16(trie, 0x1234), 3);
+    utrie2_close(trie);
+}
+
+// A high value that differs only in the lead surrogate code points must not
+// swallow them into the high range: enumeration and lookups agree.
+TEST(UTrie2Edge, HighRangeStartRespectsLeadSurrogateCodePoints) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+    utrie2_setRange32(trie, 0xD000, 0x10FFFF, 9, TRUE, &status);
+    utrie2_setRange32(trie, 0xD800, 0xDBFF, 4, TRUE, &status);
+    for (UChar32 u = 0xD800; u <= 0xDBFF; ++u) {
+        utrie2_set32ForLeadSurrogateCodeUnit(trie, u, 9, &status);
+    }
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    utrie2_freeze(trie, UTRIE2_32_VALUE_BITS, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    std::vector<Range> expected = {
+        {0, 0xCFFF, 0}, {0xD000, 0xD7FF, 9}, {0xD800, 0xDBFF, 4}, {0xDC00, 0x10FFFF, 9}};
+    EXPECT_EQ(enumRanges(trie), expected);
+    EXPECT_EQ(utrie2_get32(trie, 0xDA00), 4u);
+    EXPECT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(trie, 0xDA00), 9u);
+    utrie2_close(trie);
+}
+
+TEST(UTrie2Edge, WholeRangeWithAndWithoutOverwrite) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+    utrie2_set32(trie, 0x41, 1, &status);
+    utrie2_set32(trie, 0x10400, 2, &status);
+    utrie2_setRange32(trie, 0, 0x10FFFF, 7, FALSE, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    std::vector<Range> expected = {
+        {0, 0x40, 7}, {0x41, 0x41, 1}, {0x42, 0x103FF, 7}, {0x10400, 0x10400, 2}, {0x10401, 0x10FFFF, 7}};
+    EXPECT_EQ(enumRanges(trie), expected);
+    utrie2_setRange32(trie, 0, 0x10FFFF, 8, TRUE, &status);
+    expected = {{0, 0x10FFFF, 8}};
+    EXPECT_EQ(enumRanges(trie), expected);
+    // Without overwrite, the initial value is no change at all.
+    utrie2_setRange32(trie, 0x100, 0x200, 0, FALSE, &status);
+    EXPECT_EQ(enumRanges(trie), expected);
+    utrie2_close(trie);
+}
+
+TEST(UTrie2Edge, ArgumentAndStateErrors) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+    struct {
+        UChar32 start, end;
+    } badRanges[] = {{-1, 5}, {5, 0x110000}, {6, 5}, {0x110000, 0x110000}};
+    for (const auto &r : badRanges) {
+        status = U_ZERO_ERROR;
+        utrie2_setRange32(trie, r.start, r.end, 1, TRUE, &status);
+        EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR) << r.start << ".." << r.end;
+    }
+    for (UChar32 c : {-1, 0x110000}) {
+        status = U_ZERO_ERROR;
+        utrie2_set32(trie, c, 1, &status);
+        EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    }
+    for (UChar32 c : {0xD7FF, 0xDC00, 0x41}) {
+        status = U_ZERO_ERROR;
+        utrie2_set32ForLeadSurrogateCodeUnit(trie, c, 1, &status);
+        EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    }
+    status = U_ZERO_ERROR;
+    utrie2_freeze(trie, (UTrie2ValueBits)2, &status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    status = U_ZERO_ERROR;
+    utrie2_freeze(nullptr, UTRIE2_16_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+
+    // A builder cannot be serialized.
+    status = U_ZERO_ERROR;
+    utrie2_serialize(trie, nullptr, 0, &status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+
+    status = U_ZERO_ERROR;
+    utrie2_set32(trie, 0x10000, 3, &status);
+    utrie2_freeze(trie, UTRIE2_32_VALUE_BITS, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    utrie2_freeze(trie, UTRIE2_32_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_ZERO_ERROR);
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+
+    // Frozen tries are read-only.
+    for (int which = 0; which < 3; ++which) {
+        status = U_ZERO_ERROR;
+        if (which == 0) utrie2_set32(trie, 0x41, 1, &status);
+        if (which == 1) utrie2_set32ForLeadSurrogateCodeUnit(trie, 0xD800, 1, &status);
+        if (which == 2) utrie2_setRange32(trie, 0x41, 0x42, 1, TRUE, &status);
+        EXPECT_EQ(status, U_NO_WRITE_PERMISSION);
+    }
+
+    // Serialize: preflight, exact, unaligned, negative capacity.
+    status = U_ZERO_ERROR;
+    int32_t length = utrie2_serialize(trie, nullptr, 0, &status);
+    EXPECT_EQ(status, U_BUFFER_OVERFLOW_ERROR);
+    EXPECT_EQ(length, trie->serializedLength);
+    std::vector<uint32_t> buffer(length / 4 + 1);
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(utrie2_serialize(trie, buffer.data(), length - 1, &status), length);
+    EXPECT_EQ(status, U_BUFFER_OVERFLOW_ERROR);
+    status = U_ZERO_ERROR;
+    utrie2_serialize(trie, (char *)buffer.data() + 2, length, &status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    status = U_ZERO_ERROR;
+    utrie2_serialize(trie, buffer.data(), -1, &status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(utrie2_serialize(trie, buffer.data(), length, &status), length);
+    EXPECT_EQ(status, U_ZERO_ERROR);
+
+    // Incoming failures are kept and nothing is done.
+    status = U_INVALID_FORMAT_ERROR;
+    EXPECT_EQ(utrie2_open(0, 0, &status), nullptr);
+    EXPECT_EQ(utrie2_clone(trie, &status), nullptr);
+    EXPECT_EQ(status, U_INVALID_FORMAT_ERROR);
+
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(utrie2_clone(nullptr, &status), nullptr);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    utrie2_close(trie);
+    utrie2_close(nullptr);
+}
+
+TEST(UTrie2Edge, DummyTrie) {
+    struct {
+        UTrie2ValueBits bits;
+        int32_t length;
+    } cases[] = {{UTRIE2_16_VALUE_BITS, 4632}, {UTRIE2_32_VALUE_BITS, 5024}};
+    for (const auto &tc : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        UTrie2 *trie = utrie2_openDummy(tc.bits, 7, 9, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        EXPECT_TRUE(utrie2_isFrozen(trie));
+        std::vector<Range> expected = {{0, 0x10FFFF, 7}};
+        EXPECT_EQ(enumRanges(trie), expected);
+        EXPECT_EQ(utrie2_get32(trie, 0x10FFFF), 7u);
+        EXPECT_EQ(utrie2_get32(trie, 0x110000), 9u);
+        EXPECT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(trie, 0xDBFF), 7u);
+        std::vector<uint32_t> image = serialize(trie);
+        EXPECT_EQ((int32_t)image.size() * 4, tc.length);
+        UTrie2 *opened = utrie2_openFromSerialized(tc.bits, image.data(), tc.length, nullptr, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(opened->initialValue, 7u);
+        EXPECT_EQ(opened->errorValue, 9u);
+        EXPECT_EQ(enumRanges(opened), expected);
+        // Two-byte UTF-8 reads the initial value, C0 80 the error value.
+        const uint8_t bytes[] = {0xC3, 0xA4, 0xC0, 0x80};
+        const uint8_t *p = bytes;
+        uint32_t v1, v2;
+        if (tc.bits == UTRIE2_32_VALUE_BITS) {
+            UTRIE2_U8_NEXT32(opened, p, bytes + 4, v1);
+            UTRIE2_U8_NEXT32(opened, p, bytes + 4, v2);
+        } else {
+            UTRIE2_U8_NEXT16(opened, p, bytes + 4, v1);
+            UTRIE2_U8_NEXT16(opened, p, bytes + 4, v2);
+        }
+        EXPECT_EQ(v1, 7u);
+        EXPECT_EQ(v2, 9u);
+        UTrie2 *thawed = utrie2_cloneAsThawed(opened, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(enumRanges(thawed), expected);
+        utrie2_close(thawed);
+        utrie2_close(opened);
+        utrie2_close(trie);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_EQ(utrie2_openDummy((UTrie2ValueBits)5, 0, 0, &status), nullptr);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+}
+
+TEST(UTrie2Edge, EnumerationMapsValuesAndStopsEarly) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+    utrie2_setRange32(trie, 0x100, 0x1FF, 3, TRUE, &status);
+    utrie2_setRange32(trie, 0x200, 0x2FF, 5, TRUE, &status);
+    utrie2_setRange32(trie, 0x20000, 0x2FFFF, 4, TRUE, &status);
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    // Odd values map to 1: the two BMP ranges merge.
+    auto oddToOne = [](const void *, uint32_t v) -> uint32_t { return v & 1; };
+    std::vector<Range> expected = {{0, 0xFF, 0}, {0x100, 0x2FF, 1}, {0x300, 0x10FFFF, 0}};
+    EXPECT_EQ(enumRanges(trie, oddToOne), expected);
+    int calls = 0;
+    auto stopAtSecond = [](const void *context, UChar32, UChar32, uint32_t) -> UBool {
+        return ++*static_cast<int *>(const_cast<void *>(context)) < 2;
+    };
+    utrie2_enum(trie, nullptr, stopAtSecond, &calls);
+    EXPECT_EQ(calls, 2);
+    utrie2_enumForLeadSurrogate(trie, 0xDC00, nullptr, stopAtSecond, &calls);  // not a lead
+    EXPECT_EQ(calls, 2);
+    utrie2_close(trie);
+}
+
+TEST(UTrie2Edge, TooLargeForTheFormat) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+    // 0x48000 distinct values: more than 0x3FFFC data positions even in a 32-bit trie.
+    for (UChar32 c = 0x10000; c < 0x58000; ++c) {
+        utrie2_set32(trie, c, (uint32_t)c, &status);
+    }
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR);
+    EXPECT_FALSE(utrie2_isFrozen(trie));
+    // The compacted builder still reads correctly but takes no more values.
+    EXPECT_EQ(utrie2_get32(trie, 0x12345), 0x12345u);
+    EXPECT_EQ(utrie2_get32(trie, 0x60000), 0u);
+    EXPECT_EQ(utrie2_get32(trie, 0x41), 0u);
+    status = U_ZERO_ERROR;
+    utrie2_set32(trie, 0x41, 1, &status);
+    EXPECT_EQ(status, U_NO_WRITE_PERMISSION);
+    status = U_ZERO_ERROR;
+    utrie2_freeze(trie, UTRIE2_32_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR);
+    utrie2_close(trie);
+
+    // About 0x3F000 distinct values fit 32-bit offsets but not 16-bit ones
+    // behind the index.
+    status = U_ZERO_ERROR;
+    trie = utrie2_open(0, 0xBAD, &status);
+    for (UChar32 c = 0x10000; c < 0x10000 + 0x3E000; ++c) {
+        utrie2_set32(trie, c, (uint32_t)c, &status);
+    }
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR);
+    status = U_ZERO_ERROR;
+    utrie2_freeze(trie, UTRIE2_32_VALUE_BITS, &status);
+    EXPECT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(UTRIE2_GET32(trie, 0x20000), 0x20000u);
+    EXPECT_EQ(UTRIE2_GET32(trie, 0x10000 + 0x3E000), 0u);
+    utrie2_close(trie);
+}
+
+TEST(UTrie2Edge, GetVersion) {
+    alignas(4) uint8_t buffer[20] = {};
+    struct {
+        uint32_t signature;
+        bool anyEndian;
+        int32_t version;
+    } cases[] = {{UTRIE2_SIG, false, 2},       {UTRIE2_LEGACY_SIG, false, 1},
+                 {0x32697254, false, 0},       {0x32697254, true, 2},
+                 {0x65697254, true, 1},        {0x12345678, true, 0}};
+    for (const auto &tc : cases) {
+        std::memcpy(buffer, &tc.signature, 4);
+        EXPECT_EQ(utrie2_getVersion(buffer, 16, tc.anyEndian), tc.version) << std::hex << tc.signature;
+    }
+    std::memcpy(buffer, &cases[0].signature, 4);
+    EXPECT_EQ(utrie2_getVersion(buffer, 15, TRUE), 0);
+    EXPECT_EQ(utrie2_getVersion(nullptr, 16, TRUE), 0);
+    std::memcpy(buffer + 1, &cases[0].signature, 4);
+    EXPECT_EQ(utrie2_getVersion(buffer + 1, 16, TRUE), 0);
+}
+
+TEST(UTrie2Edge, AllocationFailuresLeakNothing) {
+    ASSERT_TRUE(qeltest::FailingAllocator::install());
+    int64_t failures = qeltest::runWithEachAllocationFailing([] {
+        UErrorCode status = U_ZERO_ERROR;
+        UTrie2 *trie = utrie2_open(1, 2, &status);
+        for (UChar32 c = 0x10000; c < 0x30000 && U_SUCCESS(status); c += 7) {
+            utrie2_set32(trie, c, (uint32_t)c & 0xFFFF, &status);  // grows the data array twice
+        }
+        utrie2_setRange32(trie, 0x40000, 0x10FFFF, 3, TRUE, &status);
+        UTrie2 *copy = utrie2_clone(trie, &status);
+        utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+        UTrie2 *frozenCopy = utrie2_clone(trie, &status);
+        UTrie2 *thawed = utrie2_cloneAsThawed(trie, &status);
+        UTrie2 *dummy = utrie2_openDummy(UTRIE2_32_VALUE_BITS, 1, 2, &status);
+        if (U_SUCCESS(status)) {
+            EXPECT_EQ(utrie2_get32(thawed, 0x10007), 0x0007u);
+            EXPECT_EQ(utrie2_get32(frozenCopy, 0x50000), 3u);
+        } else {
+            EXPECT_EQ(status, U_MEMORY_ALLOCATION_ERROR);
+        }
+        utrie2_close(dummy);
+        utrie2_close(thawed);
+        utrie2_close(frozenCopy);
+        utrie2_close(copy);
+        utrie2_close(trie);
+    });
+    EXPECT_GT(failures, 5);
+    qeltest::FailingAllocator::uninstall();
+}
+
+/* ------------------------------------------------------------------ */
+/* Corrupt images                                                      */
+/* ------------------------------------------------------------------ */
+
+/** An image in a heap block of exactly its size, so that ASan sees any overrun. */
+struct ExactImage {
+    void *p;
+    int32_t length;
+    ExactImage(const void *src, int32_t len) : p(std::malloc(len > 0 ? len : 1)), length(len) {
+        std::memcpy(p, src, len);
+    }
+    ~ExactImage() { std::free(p); }
+};
+
+/** A trie with supplementary index-1 entries, shared and overlapping blocks. */
+UTrie2 *makeVariedTrie(UTrie2ValueBits bits) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0x11, 0xEE, &status);
+    std::mt19937 rng(42);
+    Model m(0x11, 0xEE);
+    applyRandomOps(trie, m, rng, 60, 0xFFFF);
+    utrie2_setRange32(trie, 0xE0000, 0x10FFFF, 0x33, TRUE, &status);
+    utrie2_set32(trie, 0xD0000, 0x44, &status);
+    utrie2_freeze(trie, bits, &status);
+    EXPECT_EQ(status, U_ZERO_ERROR);
+    return trie;
+}
+
+/** Reads everything an accepted image offers; ASan reports any access outside it. */
+uint64_t readEverything(const UTrie2 *trie, bool is32) {
+    uint64_t sum = 0;
+    for (UChar32 c = 0; c < kCodeSpace; c += 5) {
+        sum += is32 ? UTRIE2_GET32(trie, c) : UTRIE2_GET16(trie, c);
+    }
+    for (UChar32 c = 0xD800; c < 0xDC00; ++c) {
+        sum += utrie2_get32FromLeadSurrogateCodeUnit(trie, c);
+    }
+    auto add = [](const void *context, UChar32, UChar32, uint32_t v) -> UBool {
+        *static_cast<uint64_t *>(const_cast<void *>(context)) += v;
+        return TRUE;
+    };
+    utrie2_enum(trie, nullptr, add, &sum);
+    utrie2_enumForLeadSurrogate(trie, 0xDB00, nullptr, add, &sum);
+    // Every two-byte UTF-8 sequence and a few others.
+    for (int lead = 0xC0; lead <= 0xFF; ++lead) {
+        for (int trail = 0x80; trail <= 0xBF; trail += 7) {
+            const uint8_t s[] = {(uint8_t)lead, (uint8_t)trail, 0x80, 0x80};
+            const uint8_t *p = s;
+            uint32_t v;
+            if (is32) {
+                UTRIE2_U8_NEXT32(trie, p, s + 4, v);
+            } else {
+                UTRIE2_U8_NEXT16(trie, p, s + 4, v);
+            }
+            sum += v;
+        }
+    }
+    return sum;
+}
+
+class UTrie2Corrupt : public ::testing::TestWithParam<UTrie2ValueBits> {};
+
+TEST_P(UTrie2Corrupt, EveryTruncationIsRejected) {
+    UTrie2ValueBits bits = GetParam();
+    UTrie2 *trie = makeVariedTrie(bits);
+    ASSERT_GT(trie->highRangeStart, 0x10000);
+    std::vector<uint32_t> image = serialize(trie);
+    int32_t length = trie->serializedLength;
+    for (int32_t len = 1; len < length; ++len) {
+        ExactImage exact(image.data(), len);
+        UErrorCode status = U_ZERO_ERROR;
+        UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, len, nullptr, &status);
+        ASSERT_EQ(opened, nullptr) << len;
+        ASSERT_EQ(status, U_INVALID_FORMAT_ERROR) << len;
+    }
+    ExactImage exact(image.data(), length);
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, length, nullptr, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(readEverything(opened, bits == UTRIE2_32_VALUE_BITS),
+              readEverything(trie, bits == UTRIE2_32_VALUE_BITS));
+    utrie2_close(opened);
+    utrie2_close(trie);
+}
+
+TEST_P(UTrie2Corrupt, HeaderFieldsOutOfRangeAreRejectedOrReadInBounds) {
+    UTrie2ValueBits bits = GetParam();
+    bool is32 = bits == UTRIE2_32_VALUE_BITS;
+    UTrie2 *trie = makeVariedTrie(bits);
+    std::vector<uint32_t> image = serialize(trie);
+    int32_t length = trie->serializedLength;
+    const UTrie2Header *h = (const UTrie2Header *)image.data();
+    // Field offsets (in 16-bit units) and the values to try in each.
+    const uint16_t original[] = {h->options, h->indexLength, h->shiftedDataLength,
+                                 h->index2NullOffset, h->dataNullOffset, h->shiftedHighStart};
+    const uint16_t probes[] = {0, 1, 2, 0x3F, 0x40, 0x41, 0x7FF, 0x800, 0x840, 0x841,
+                               0x1000, 0x7FFF, 0xFFFE, 0xFFFF};
+    int accepted = 0;
+    for (int field = 0; field < 6; ++field) {
+        std::vector<uint16_t> values(std::begin(probes), std::end(probes));
+        for (int d = -66; d <= 66; d += 3) {
+            values.push_back((uint16_t)(original[field] + d));
+        }
+        for (uint16_t value : values) {
+            std::vector<uint32_t> patched = image;
+            ((uint16_t *)patched.data())[2 + field] = value;
+            ExactImage exact(patched.data(), length);
+            UErrorCode status = U_ZERO_ERROR;
+            UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, length, nullptr, &status);
+            if (opened != nullptr) {
+                ++accepted;
+                readEverything(opened, is32);
+                utrie2_close(opened);
+            } else {
+                ASSERT_EQ(status, U_INVALID_FORMAT_ERROR) << field << " " << value;
+            }
+        }
+    }
+    EXPECT_GT(accepted, 0);  // small changes of the null offsets and such stay readable
+    utrie2_close(trie);
+}
+
+TEST_P(UTrie2Corrupt, FlippedBytesAreRejectedOrReadInBounds) {
+    UTrie2ValueBits bits = GetParam();
+    bool is32 = bits == UTRIE2_32_VALUE_BITS;
+    UTrie2 *trie = makeVariedTrie(bits);
+    std::vector<uint32_t> image = serialize(trie);
+    int32_t length = trie->serializedLength;
+    std::mt19937 rng(is32 ? 5 : 6);
+    // Every header byte, then random positions, weighted to the index.
+    std::vector<int32_t> positions;
+    for (int32_t i = 0; i < 16; ++i) positions.push_back(i);
+    int32_t indexBytes = 16 + trie->indexCount * 2;
+    for (int k = 0; k < 100; ++k) positions.push_back((int32_t)(rng() % indexBytes));
+    for (int k = 0; k < 20; ++k) positions.push_back((int32_t)(rng() % length));
+    for (int32_t pos : positions) {
+        for (uint8_t flip : {(uint8_t)0xFF, (uint8_t)(1u << (rng() % 8))}) {
+            std::vector<uint32_t> patched = image;
+            ((uint8_t *)patched.data())[pos] ^= flip;
+            ExactImage exact(patched.data(), length);
+            UErrorCode status = U_ZERO_ERROR;
+            UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, length, nullptr, &status);
+            if (opened != nullptr) {
+                readEverything(opened, is32);
+                utrie2_close(opened);
+            } else {
+                ASSERT_EQ(status, U_INVALID_FORMAT_ERROR) << pos;
+            }
+        }
+    }
+    utrie2_close(trie);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, UTrie2Corrupt,
+                         ::testing::Values(UTRIE2_16_VALUE_BITS, UTRIE2_32_VALUE_BITS));
+
+TEST(UTrie2Open, ArgumentAndFormatErrors) {
+    UTrie2 *trie = makeVariedTrie(UTRIE2_32_VALUE_BITS);
+    std::vector<uint32_t> image = serialize(trie);
+    int32_t length = trie->serializedLength;
+    struct {
+        const void *data;
+        int32_t length;
+        UTrie2ValueBits bits;
+        UErrorCode expected;
+    } cases[] = {
+        {image.data(), 0, UTRIE2_32_VALUE_BITS, U_ILLEGAL_ARGUMENT_ERROR},
+        {image.data(), -4, UTRIE2_32_VALUE_BITS, U_ILLEGAL_ARGUMENT_ERROR},
+        {(const char *)image.data() + 2, length - 4, UTRIE2_32_VALUE_BITS, U_ILLEGAL_ARGUMENT_ERROR},
+        {image.data(), length, (UTrie2ValueBits)2, U_ILLEGAL_ARGUMENT_ERROR},
+        {image.data(), 15, UTRIE2_32_VALUE_BITS, U_INVALID_FORMAT_ERROR},
+        {image.data(), length, UTRIE2_16_VALUE_BITS, U_INVALID_FORMAT_ERROR},
+        {image.data(), length - 1, UTRIE2_32_VALUE_BITS, U_INVALID_FORMAT_ERROR},
+        {image.data(), length, UTRIE2_32_VALUE_BITS, U_ZERO_ERROR},
+        {image.data(), length + 100, UTRIE2_32_VALUE_BITS, U_ZERO_ERROR},
+    };
+    for (const auto &tc : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t actual = -1;
+        UTrie2 *opened = utrie2_openFromSerialized(tc.bits, tc.data, tc.length, &actual, &status);
+        EXPECT_EQ(status, tc.expected) << tc.length;
+        if (tc.expected == U_ZERO_ERROR) {
+            EXPECT_EQ(actual, length);
+            EXPECT_FALSE(opened->ownsSerialized);
+        } else {
+            EXPECT_EQ(opened, nullptr);
+        }
+        utrie2_close(opened);
+    }
+    std::vector<uint32_t> wrongSig = image;
+    wrongSig[0] = UTRIE2_LEGACY_SIG;
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_EQ(utrie2_openFromSerialized(UTRIE2_32_VALUE_BITS, wrongSig.data(), length, nullptr, &status),
+              nullptr);
+    EXPECT_EQ(status, U_INVALID_FORMAT_ERROR);
+    utrie2_close(trie);
+}
+
+/* ------------------------------------------------------------------ */
+/* Swapping                                                            */
+/* ------------------------------------------------------------------ */
+
+TEST(UTrie2Swap, RoundTripThroughTheOtherByteOrder) {
+    for (UTrie2ValueBits bits : {UTRIE2_16_VALUE_BITS, UTRIE2_32_VALUE_BITS}) {
+        UTrie2 *trie = makeVariedTrie(bits);
+        std::vector<uint32_t> image = serialize(trie);
+        int32_t length = trie->serializedLength;
+        UErrorCode status = U_ZERO_ERROR;
+        UDataSwapper *toOther = udata_openSwapper(U_IS_BIG_ENDIAN, U_CHARSET_FAMILY,
+                                                  !U_IS_BIG_ENDIAN, U_CHARSET_FAMILY, &status);
+        UDataSwapper *back = udata_openSwapper(!U_IS_BIG_ENDIAN, U_CHARSET_FAMILY, U_IS_BIG_ENDIAN,
+                                               U_CHARSET_FAMILY, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+
+        EXPECT_EQ(utrie2_swap(toOther, image.data(), -1, nullptr, &status), length);
+        std::vector<uint32_t> swapped(image.size());
+        EXPECT_EQ(utrie2_swap(toOther, image.data(), length, swapped.data(), &status), length);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(swapped[0], 0x32697254u);
+        EXPECT_EQ(utrie2_getVersion(swapped.data(), length, TRUE), 2);
+        EXPECT_EQ(utrie2_getVersion(swapped.data(), length, FALSE), 0);
+        // The other byte order is no image for this host.
+        EXPECT_EQ(utrie2_openFromSerialized(bits, swapped.data(), length, nullptr, &status), nullptr);
+        EXPECT_EQ(status, U_INVALID_FORMAT_ERROR);
+        status = U_ZERO_ERROR;
+
+        // Back again, in place.
+        EXPECT_EQ(utrie2_swap(back, swapped.data(), length, swapped.data(), &status), length);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(std::memcmp(swapped.data(), image.data(), length), 0);
+
+        // A 16-bit value of the data (the high value) reversed exactly.
+        std::vector<uint32_t> once(image.size());
+        utrie2_swap(toOther, image.data(), length, once.data(), &status);
+        const uint8_t *in = (const uint8_t *)image.data();
+        const uint8_t *out = (const uint8_t *)once.data();
+        for (int32_t i = 4; i < 16; i += 2) {
+            EXPECT_EQ(out[i], in[i + 1]);
+            EXPECT_EQ(out[i + 1], in[i]);
+        }
+        if (bits == UTRIE2_32_VALUE_BITS) {
+            int32_t pos = 16 + trie->indexCount * 2 + trie->highRangeValueIndex * 4;
+            EXPECT_EQ(out[pos], in[pos + 3]);
+            EXPECT_EQ(out[pos + 3], in[pos]);
+        }
+
+        // Errors: too short, bad arguments, inconsistent headers.
+        status = U_ZERO_ERROR;
+        EXPECT_EQ(utrie2_swap(toOther, image.data(), length - 1, once.data(), &status), 0);
+        EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR);
+        status = U_ZERO_ERROR;
+        EXPECT_EQ(utrie2_swap(toOther, image.data(), 15, once.data(), &status), 0);
+        EXPECT_EQ(status, U_INVALID_FORMAT_ERROR);
+        status = U_ZERO_ERROR;
+        EXPECT_EQ(utrie2_swap(nullptr, image.data(), length, once.data(), &status), 0);
+        EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+        status = U_ZERO_ERROR;
+        EXPECT_EQ(utrie2_swap(toOther, image.data(), length, nullptr, &status), 0);
+        EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+        const struct {
+            int unit;  // 16-bit unit of the header
+            uint16_t value;
+        } patches[] = {{2, 2}, {2, 0xF}, {3, 2111}, {4, 47}};
+        for (const auto &p : patches) {
+            std::vector<uint32_t> bad = image;
+            ((uint16_t *)bad.data())[p.unit] = p.value;
+            status = U_ZERO_ERROR;
+            EXPECT_EQ(utrie2_swap(toOther, bad.data(), length, once.data(), &status), 0);
+            EXPECT_EQ(status, U_INVALID_FORMAT_ERROR) << p.unit << " " << p.value;
+        }
+        udata_closeSwapper(toOther);
+        udata_closeSwapper(back);
+        utrie2_close(trie);
+    }
+}
+
+}  // namespace
