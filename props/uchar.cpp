@@ -315,3 +315,48 @@ U_CFUNC int32_t uprv_getMaxValues(int32_t column) {
 U_CFUNC UBool uprv_haveProperties(UErrorCode *pErrorCode) {
     return pErrorCode != nullptr && U_SUCCESS(*pErrorCode);
 }
+
+/* ------------------------------------------------------------------ */
+/* Property starts for building inclusion sets                         */
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+UBool addRangeStart(const void *context, UChar32 start, UChar32 /*end*/, uint32_t /*value*/) {
+    const USetAdder *sa = static_cast<const USetAdder *>(context);
+    sa->add(sa->set, start);
+    return TRUE;
+}
+
+}  // namespace
+
+U_CFUNC void uchar_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    utrie2_enum(&propsTrie, nullptr, addRangeStart, sa);
+
+    /*
+     * The class tests add hard-coded ranges to the categories: the white
+     * space controls (u_isspace, u_isWhitespace, u_isIDIgnorable), the
+     * no-break spaces u_isWhitespace excludes, the hex digit letters
+     * (u_isxdigit), the Latin letters of u_digit, and the boundaries that
+     * the derived ignorable and identifier sets rely on.
+     */
+    static const UChar32 starts[] = {
+        0x0009, 0x000A, 0x000E, 0x001C, 0x0020, 0x0085, 0x0086, 0x007F, 0x200A, 0x2010,
+        0x206A, 0x2070, 0xFEFF, 0xFF00, 0x00A0, 0x00A1, 0x2007, 0x2008, 0x202F, 0x2030,
+        0x0061, 0x007B, 0x0041, 0x005B, 0xFF41, 0xFF5B, 0xFF21, 0xFF3B, 0x0067, 0x0047,
+        0xFF47, 0xFF27, 0x2060, 0xFFF0, 0xFFFC, 0xE0000, 0xE1000, 0x034F, 0x0350,
+    };
+    for (UChar32 c : starts) {
+        sa->add(sa->set, c);
+    }
+}
+
+U_CFUNC void upropsvec_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    utrie2_enum(&propsVectorsTrie, nullptr, addRangeStart, sa);
+}

@@ -6,6 +6,7 @@
 #ifndef QEL_PROPS_UPROPS_H
 #define QEL_PROPS_UPROPS_H
 
+#include "props/usetadder.h"
 #include "qel/uchar.h"
 
 /* Vector word 0: script, block, East Asian width, age. */
@@ -99,5 +100,19 @@ U_CFUNC UBool u_isalnumPOSIX(UChar32 c);
 U_CFUNC UBool u_isgraphPOSIX(UChar32 c);
 /** POSIX print: a space separator (Zs) or u_isgraphPOSIX. */
 U_CFUNC UBool u_isprintPOSIX(UChar32 c);
+
+/**
+ * Adds to sa (through sa->add) the first code point of every run of equal
+ * values of the general trie, then the bounds of the ranges that the class
+ * tests hard-code, so that a set built from any of those tests changes only
+ * at the added code points. Does nothing when the status is null or fails.
+ */
+U_CFUNC void uchar_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode);
+
+/**
+ * Adds the first code point of every run of equal vector rows. Does nothing
+ * when the status is null or fails.
+ */
+U_CFUNC void upropsvec_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode);
 
 #endif /* QEL_PROPS_UPROPS_H */

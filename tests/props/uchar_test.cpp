@@ -3,6 +3,9 @@
 // radix, ages, scripts and the hard-coded ranges of the class tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "props/uprops.h"
 #include "qel/uchar.h"
 #include "qel/uscript.h"
@@ -148,6 +151,46 @@ TEST(Uchar, EnumCharTypesStopsAndIgnoresNull) {
     u_enumCharTypes(stopAtSecond, &calls);
     EXPECT_EQ(calls, 2);
     u_enumCharTypes(nullptr, nullptr);
+}
+
+std::vector<UChar32> *collected;
+void collect(USet *, UChar32 c) { collected->push_back(c); }
+
+// A set built from any general property may change only at a reported start.
+TEST(Uchar, PropertyStartsBoundEveryRun) {
+    std::vector<UChar32> starts;
+    collected = &starts;
+    USetAdder sa = {nullptr, collect, nullptr, nullptr, nullptr, nullptr};
+    UErrorCode e = U_ZERO_ERROR;
+    uchar_addPropertyStarts(&sa, &e);
+    upropsvec_addPropertyStarts(&sa, &e);
+    EXPECT_EQ(e, U_ZERO_ERROR);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts[0], 0);
+    size_t next = 1;
+    for (UChar32 c = 1; c <= 0x10ffff; ++c) {
+        if (next < starts.size() && starts[next] == c) {
+            ++next;
+            continue;
+        }
+        // Not a start: every query must agree with the previous code point.
+        ASSERT_EQ(u_getUnicodeProperties(c, -1), u_getUnicodeProperties(c - 1, -1)) << std::hex << c;
+        for (int col = 0; col < 3; ++col) ASSERT_EQ(u_getUnicodeProperties(c, col), u_getUnicodeProperties(c - 1, col)) << std::hex << c;
+        ASSERT_EQ(u_isspace(c), u_isspace(c - 1)) << std::hex << c;
+        ASSERT_EQ(u_isWhitespace(c), u_isWhitespace(c - 1)) << std::hex << c;
+        ASSERT_EQ(u_isxdigit(c), u_isxdigit(c - 1)) << std::hex << c;
+        ASSERT_EQ(u_isIDIgnorable(c), u_isIDIgnorable(c - 1)) << std::hex << c;
+        ASSERT_EQ(u_isblank(c), u_isblank(c - 1)) << std::hex << c;
+        ASSERT_EQ(u_digit(c, 36) >= 0, u_digit(c - 1, 36) >= 0) << std::hex << c;
+    }
+    // A failing status adds nothing.
+    starts.clear();
+    e = U_ILLEGAL_ARGUMENT_ERROR;
+    uchar_addPropertyStarts(&sa, &e);
+    upropsvec_addPropertyStarts(&sa, nullptr);
+    EXPECT_TRUE(starts.empty());
 }
 
 }  // namespace

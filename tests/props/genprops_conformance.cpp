@@ -1,0 +1,117 @@
+// The UCD importer genprops: on the real database it reproduces the
+// committed tables byte for byte; on a database with one defect planted it
+// stops and names the code point.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/testdata.h"
+
+namespace {
+
+std::string run(const std::string &command, int &status) {
+    std::string out;
+    FILE *p = popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return "popen failed";
+    char buf[512];
+    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    int rc = pclose(p);
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string read(const std::string &path) {
+    std::string s;
+    EXPECT_TRUE(qeltest::readFile(path, s)) << path;
+    return s;
+}
+
+void write(const std::string &path, const std::string &text) {
+    unlink(path.c_str());  // replace the link, never the linked file
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void replaceOnce(std::string &text, const std::string &from, const std::string &to) {
+    size_t p = text.find(from);
+    ASSERT_NE(p, std::string::npos) << from;
+    text.replace(p, from.size(), to);
+}
+
+// A scratch copy of the database made of links, and an output tree.
+class Genprops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qeltest::ucdDir().empty()) GTEST_SKIP() << "Unicode 5.2.0 data not found";
+        tool = QEL_GENPROPS_PATH;
+        if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "genprops not built";
+        char templ[] = "/tmp/qel_genprops_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        scratch = templ;
+        int status;
+        run("cp -rs " + qeltest::ucdDir() + " " + scratch + "/ucd && mkdir -p " + scratch + "/root/props/generated", status);
+        ASSERT_EQ(status, 0);
+    }
+    void TearDown() override {
+        int status;
+        if (!scratch.empty()) run("rm -rf " + scratch, status);
+    }
+    std::string ucdFile(const std::string &name) { return scratch + "/ucd/" + name; }
+    std::string genprops(int &status) { return run(tool + " " + scratch + "/ucd " + scratch + "/root", status); }
+
+    std::string tool, scratch;
+};
+
+TEST_F(Genprops, ReproducesTheCommittedTables) {
+    int status;
+    std::string out = genprops(status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(read(scratch + "/root/props/generated/uchar_props_data.h"),
+              read(std::string(QEL_PROPS_SOURCE_DIR) + "/props/generated/uchar_props_data.h"))
+        << "props/generated/uchar_props_data.h is stale: run the regen target";
+}
+
+TEST_F(Genprops, StopsOnAValueThatDoesNotFit) {
+    // 1/32 is consistent in both files but has no numeric code (denominators up to 16).
+    std::string ud = read(ucdFile("UnicodeData.txt"));
+    replaceOnce(ud, "00BD;VULGAR FRACTION ONE HALF;No;0;ON;<fraction> 0031 2044 0032;;;1/2;",
+                "00BD;VULGAR FRACTION ONE HALF;No;0;ON;<fraction> 0031 2044 0032;;;1/32;");
+    write(ucdFile("UnicodeData.txt"), ud);
+    std::string nv = read(ucdFile("extracted/DerivedNumericValues.txt"));
+    replaceOnce(nv, "00BD          ; 0.5 ; ; 1/2", "00BD          ; 0.03125 ; ; 1/32");
+    write(ucdFile("extracted/DerivedNumericValues.txt"), nv);
+    int status;
+    std::string out = genprops(status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("1/32 does not fit"), std::string::npos) << out;
+    EXPECT_NE(out.find("U+00BD"), std::string::npos) << out;
+}
+
+TEST_F(Genprops, StopsOnConflictingInputs) {
+    std::string sc = read(ucdFile("Scripts.txt"));
+    write(ucdFile("Scripts.txt"), sc + "0041 ; Greek\n");
+    int status;
+    std::string out = genprops(status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("Script of U+0041 given twice"), std::string::npos) << out;
+}
+
+TEST_F(Genprops, StopsWhenADerivedFileDisagrees) {
+    std::string ud = read(ucdFile("UnicodeData.txt"));
+    replaceOnce(ud, "0042;LATIN CAPITAL LETTER B;Lu;", "0042;LATIN CAPITAL LETTER B;Ll;");
+    write(ucdFile("UnicodeData.txt"), ud);
+    int status;
+    std::string out = genprops(status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("DerivedGeneralCategory.txt disagrees"), std::string::npos) << out;
+    EXPECT_NE(out.find("U+0042"), std::string::npos) << out;
+}
+
+}  // namespace
