@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Compiles every public header (include/qel/*.h, found when the test runs,
+so that new headers are covered without changes here):
+
+  - one C99 program that includes all of them,
+  - each header alone (included twice, for the include guard) as C99 and
+    as C++17, syntax only.
+
+All with -Wall -Wextra -Wpedantic -Werror. A C++-only header must wrap its
+content in #ifdef __cplusplus, so it compiles as C too.
+
+Usage: check_headers.py <cc> <c++> <include dir> <work dir>
+"""
+import concurrent.futures
+import glob
+import os
+import subprocess
+import sys
+
+WARN = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
+
+
+def compile_one(args, source_text, path):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(source_text)
+    r = subprocess.run(args + [path], capture_output=True, text=True)
+    return r.returncode, r.stdout + r.stderr
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__)
+        return 2
+    cc, cxx, incdir, work = sys.argv[1:]
+    os.makedirs(work, exist_ok=True)
+    headers = sorted(os.path.basename(h) for h in glob.glob(os.path.join(incdir, "qel", "*.h")))
+    if not headers:
+        print("no public headers found in %s/qel" % incdir)
+        return 1
+
+    jobs = []
+    all_text = "".join('#include "qel/%s"\n' % h for h in headers)
+    all_text += "\nint main(void) { return 0; }\n"
+    jobs.append(("all headers as one C99 program",
+                 [cc, "-std=c99"] + WARN + ["-I", incdir, "-c", "-o",
+                                            os.path.join(work, "all_headers.o")],
+                 all_text, os.path.join(work, "all_headers.c")))
+    for h in headers:
+        stem = h[:-2]
+        # The typedef keeps a header that declares nothing in C (a C++-only
+        # header) from making an empty translation unit.
+        text = '#include "qel/%s"\n#include "qel/%s"\ntypedef int qel_header_check;\n' % (h, h)
+        jobs.append(("%s as C99" % h,
+                     [cc, "-std=c99"] + WARN + ["-I", incdir, "-fsyntax-only"],
+                     text, os.path.join(work, "alone_%s.c" % stem)))
+        jobs.append(("%s as C++17" % h,
+                     [cxx, "-std=c++17"] + WARN + ["-I", incdir, "-fsyntax-only"],
+                     text, os.path.join(work, "alone_%s.cpp" % stem)))
+
+    failures = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        futures = [(name, pool.submit(compile_one, args, text, path))
+                   for name, args, text, path in jobs]
+        for name, fut in futures:
+            rc, output = fut.result()
+            if rc != 0:
+                failures += 1
+                print("FAILED: %s\n%s" % (name, output))
+    print("%d headers, %d compilations, %d failed" % (len(headers), len(jobs), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Checks the dynamic symbol tables of the built libraries.
+
+libqeluc.so may export only
+  - C functions (and the data tables that public macros read) with the
+    version suffix _43,
+  - members of the namespace qel_43 (functions, static data, and the
+    typeinfo, vtables, VTTs and thunks of its classes),
+  - the few functions exported under their plain names (the unorm2_ and
+    uplug_ families, u_strToJavaModifiedUTF8, u_strFromJavaModifiedUTF8WithSub,
+    uprv_dl_open/close/sym, uloc_getTableStringWithFallback).
+libqeldata.so may export only the data package qeldt43_dat.
+
+Usage: check_symbols.py <nm> <libqeluc.so> <libqeldata.so>
+Prints every offending symbol and exits 1 when there is one.
+"""
+import re
+import subprocess
+import sys
+
+# Symbols the linker defines in every shared object.
+LINKER_SYMBOLS = {"_init", "_fini", "__bss_start", "_edata", "_end", "__end__"}
+
+UNVERSIONED_PREFIXES = ("unorm2_", "uplug_")
+UNVERSIONED_NAMES = {
+    "u_strToJavaModifiedUTF8", "u_strFromJavaModifiedUTF8WithSub",
+    "uprv_dl_open", "uprv_dl_close", "uprv_dl_sym", "uloc_getTableStringWithFallback",
+}
+
+# What the demangler puts before the entity a special symbol belongs to.
+SPECIAL_PREFIXES = (
+    "typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ",
+    "construction vtable for ", "non-virtual thunk to ", "virtual thunk to ",
+    "covariant return thunk to ", "guard variable for ", "reference temporary #",
+    "TLS init function for ", "TLS wrapper function for ", "transaction clone for ",
+)
+
+FUNCTION_TYPES = set("TWi")
+
+# A (possibly templated) function's demangled name may begin with its
+# return type; the qualified name then follows a space.
+IN_NAMESPACE = re.compile(r"^(?:[\w\s\*&]+\s)?qel_43::")
+
+
+def symbols(nm, path, demangle):
+    args = [nm, "-D", "--defined-only"] + (["-C"] if demangle else []) + [path]
+    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    result = []
+    for line in out.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3:
+            result.append((parts[1], parts[2]))
+        elif len(parts) == 2:  # absolute symbols may have no address column
+            result.append((parts[0], parts[1]))
+    return result
+
+
+def strip_special(name):
+    changed = True
+    while changed:
+        changed = False
+        for p in SPECIAL_PREFIXES:
+            if name.startswith(p):
+                name = name[len(p):]
+                if p == "reference temporary #":
+                    name = name.split(" for ", 1)[-1]
+                changed = True
+    return name
+
+
+def allowed_common(kind, mangled, demangled):
+    if mangled in LINKER_SYMBOLS:
+        return True
+    if not mangled.startswith("_Z"):
+        # A C symbol carries the version suffix; tables that public macros
+        # read (utf8_countTrailBytes) are data. Only functions are exported
+        # under plain names.
+        if mangled.endswith("_43"):
+            return True
+        return kind in FUNCTION_TYPES and (mangled.startswith(UNVERSIONED_PREFIXES)
+                                           or mangled in UNVERSIONED_NAMES)
+    return IN_NAMESPACE.match(strip_special(demangled)) is not None
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    nm, common, data = sys.argv[1:]
+    bad = []
+    plain = symbols(nm, common, False)
+    readable = symbols(nm, common, True)
+    if len(plain) != len(readable):
+        print("nm listed the symbols of %s inconsistently" % common)
+        return 1
+    for (kind, mangled), (_, demangled) in zip(plain, readable):
+        if not allowed_common(kind, mangled, demangled):
+            bad.append("%s: %s %s (%s)" % (common, kind, demangled, mangled))
+    print("%s: %d exported symbols checked" % (common, len(plain)))
+
+    data_syms = symbols(nm, data, False)
+    for kind, name in data_syms:
+        if name not in LINKER_SYMBOLS and name != "qeldt43_dat":
+            bad.append("%s: %s %s" % (data, kind, name))
+    if "qeldt43_dat" not in [n for _, n in data_syms]:
+        bad.append("%s: qeldt43_dat is not exported" % data)
+    print("%s: %d exported symbols checked" % (data, len(data_syms)))
+
+    for b in bad:
+        print("not allowed: " + b)
+    if bad:
+        print("%d symbols break the export rules" % len(bad))
+        return 1
+    print("every exported symbol follows the rules")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
