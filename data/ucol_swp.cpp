@@ -269,6 +269,14 @@ U_CAPI int32_t U_EXPORT2 ucol_swapInverseUCA(const UDataSwapper *ds, const void 
         return 0;
     }
     uint32_t size = read32At(ds, inBytes, 0);
+    if (remaining >= 0 && (uint32_t)remaining < size) {
+        udata_printError(ds,
+                         "ucol_swapInverseUCA(): too few bytes (%d after header) for inverse UCA "
+                         "collation data\n",
+                         remaining);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
     if (size > (uint32_t)(INT32_MAX - headerSize)) {
         udata_printError(ds, "ucol_swapInverseUCA(): table size %u is not consistent\n", size);
         *pErrorCode = U_INVALID_FORMAT_ERROR;
@@ -276,14 +284,6 @@ U_CAPI int32_t U_EXPORT2 ucol_swapInverseUCA(const UDataSwapper *ds, const void 
     }
     if (remaining < 0) {
         return headerSize + (int32_t)size;
-    }
-    if ((uint32_t)remaining < size) {
-        udata_printError(ds,
-                         "ucol_swapInverseUCA(): too few bytes (%d after header) for inverse UCA "
-                         "collation data\n",
-                         remaining);
-        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-        return 0;
     }
     int64_t rows = read32At(ds, inBytes, 4);
     int64_t conts = read32At(ds, inBytes, 8);
