@@ -97,6 +97,22 @@ void checkPacked(const uint32_t *array, int32_t rows, int32_t columns, const Fla
     EXPECT_EQ(used.size(), distinct.size());  // every packed vector is in use
 }
 
+// The lead unit value of a UTrie of row indexes is the initial row index,
+// which the default folding would take for an offset: row-index tries fold
+// with a flag bit instead (offsets are multiples of 32).
+uint32_t flaggedFoldedValue(UTrieBuilder *trie, UChar32 start, int32_t offset) {
+    for (UChar32 c = start; c < start + 0x400; ++c) {
+        if (utrie_get32(trie, c, nullptr) != trie->data[0]) {
+            return 0x8000u | (uint32_t)(offset >> 5);
+        }
+    }
+    return 0;
+}
+
+int32_t flaggedFoldingOffset(uint32_t data) {
+    return (data & 0x8000) ? (int32_t)((data & 0x7fff) << 5) : 0;
+}
+
 class PropsVectorsRandom : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(PropsVectorsRandom, CompactToUTrie2MatchesFlatColumns) {
@@ -144,11 +160,12 @@ TEST_P(PropsVectorsRandom, CompactToUTrieMatchesFlatColumns) {
     ASSERT_NE(context.newTrie, nullptr);
     std::vector<uint32_t> image(0x30000);
     int32_t length = utrie_serialize(context.newTrie, image.data(), (int32_t)image.size() * 4,
-                                     nullptr, TRUE, &status);
+                                     flaggedFoldedValue, TRUE, &status);
     ASSERT_EQ(status, U_ZERO_ERROR);
     utrie_close(context.newTrie);
     UTrie trie;
     ASSERT_EQ(utrie_unserialize(&trie, image.data(), length, &status), length);
+    trie.getFoldingOffset = flaggedFoldingOffset;
     int32_t rows, columns;
     const uint32_t *array = upvec_getArray(pv, &rows, &columns);
     checkPacked(array, rows, columns, flat, [&](UChar32 c) -> int32_t {
