@@ -86,8 +86,6 @@ void operator delete(void *p) noexcept {
 }
 void operator delete(void *p, size_t) noexcept { operator delete(p); }
 
-#endif  // QEL_SANITIZER_BUILD
-
 namespace {
 
 // The library's hooks, on the C library's allocator directly.
@@ -122,6 +120,12 @@ void hookFree(const void *context, void *p) {
     }
     __libc_free(p);
 }
+
+}  // namespace
+
+#endif  // QEL_SANITIZER_BUILD
+
+namespace {
 
 TEST(AllocationRouting, WatchingSeesGlobalAllocations) {
 #ifdef QEL_SANITIZER_BUILD

@@ -20,6 +20,8 @@ import sys
 
 # Symbols the linker defines in every shared object.
 LINKER_SYMBOLS = {"_init", "_fini", "__bss_start", "_edata", "_end", "__end__"}
+# Instrumentation of sanitizer builds (ODR indicators and the like).
+SANITIZER_PREFIXES = ("__odr_asan", "__asan", "__ubsan", "__tsan", "__sanitizer")
 
 UNVERSIONED_PREFIXES = ("unorm2_", "uplug_")
 UNVERSIONED_NAMES = {
@@ -68,8 +70,12 @@ def strip_special(name):
     return name
 
 
+def linker_or_sanitizer(name):
+    return name in LINKER_SYMBOLS or name.startswith(SANITIZER_PREFIXES)
+
+
 def allowed_common(kind, mangled, demangled):
-    if mangled in LINKER_SYMBOLS:
+    if linker_or_sanitizer(mangled):
         return True
     if not mangled.startswith("_Z"):
         # A C symbol carries the version suffix; tables that public macros
@@ -100,7 +106,7 @@ def main():
 
     data_syms = symbols(nm, data, False)
     for kind, name in data_syms:
-        if name not in LINKER_SYMBOLS and name != "qeldt43_dat":
+        if not linker_or_sanitizer(name) and name != "qeldt43_dat":
             bad.append("%s: %s %s" % (data, kind, name))
     if "qeldt43_dat" not in [n for _, n in data_syms]:
         bad.append("%s: qeldt43_dat is not exported" % data)
