@@ -11,6 +11,197 @@
 /* String functions                                                   */
 /* ================================================================== */
 
+/*
+ * The u_str functions work on NUL-terminated strings, or where they take a
+ * length, on counted strings where -1 means NUL-terminated; the u_mem
+ * functions work on counted arrays and treat U+0000 like any other unit.
+ *
+ * Searching never reports half of a surrogate pair: a single surrogate unit
+ * is found only where it is unpaired, and a substring match that would
+ * begin on the trail half or end on the lead half of a pair in the text is
+ * skipped.
+ */
+
+/** The number of UTF-16 units before the first U+0000 of s. */
+U_CAPI int32_t U_EXPORT2 u_strlen(const UChar *s);
+
+/**
+ * The number of code points in s (length -1: NUL-terminated); a lead
+ * surrogate followed by a trail surrogate counts once, every other unit once.
+ * 0 for a null s or a length below -1.
+ */
+U_CAPI int32_t U_EXPORT2 u_countChar32(const UChar *s, int32_t length);
+
+/**
+ * True when s (length -1: NUL-terminated) holds more than number code
+ * points; stops counting as soon as that is known. Always true for a
+ * negative number; false for a null s or a length below -1.
+ */
+U_CAPI UBool U_EXPORT2 u_strHasMoreChar32Than(const UChar *s, int32_t length, int32_t number);
+
+/** Appends src to the NUL-terminated dst (including the NUL); returns dst. */
+U_CAPI UChar *U_EXPORT2 u_strcat(UChar *dst, const UChar *src);
+
+/**
+ * Appends at most n units of src to dst and always terminates the result;
+ * n <= 0 leaves dst unchanged. Returns dst.
+ */
+U_CAPI UChar *U_EXPORT2 u_strncat(UChar *dst, const UChar *src, int32_t n);
+
+/** The first match of the NUL-terminated substring in s, or null. */
+U_CAPI UChar *U_EXPORT2 u_strstr(const UChar *s, const UChar *substring);
+
+/**
+ * The first match of sub (subLength units, -1: NUL-terminated) in s (length
+ * units, -1: NUL-terminated) that does not split a surrogate pair, or null.
+ * An empty sub, or a null sub with subLength -1 or 0, matches at s. Null
+ * for a null s, a length or subLength below -1, or a null sub with a
+ * positive subLength.
+ */
+U_CAPI UChar *U_EXPORT2 u_strFindFirst(const UChar *s, int32_t length, const UChar *sub,
+                                       int32_t subLength);
+
+/**
+ * The first occurrence of the unit c in s, or null. A surrogate unit is
+ * found only where it is not part of a pair. Searching for 0 finds the
+ * terminator.
+ */
+U_CAPI UChar *U_EXPORT2 u_strchr(const UChar *s, UChar c);
+
+/** The first occurrence of the code point c in s (as one unit or a pair), or null. */
+U_CAPI UChar *U_EXPORT2 u_strchr32(const UChar *s, UChar32 c);
+
+/** The last match of the NUL-terminated substring in s, or null. */
+U_CAPI UChar *U_EXPORT2 u_strrstr(const UChar *s, const UChar *substring);
+
+/**
+ * The last match of sub in s that does not split a surrogate pair, or null;
+ * arguments as for u_strFindFirst (an empty sub matches at s).
+ */
+U_CAPI UChar *U_EXPORT2 u_strFindLast(const UChar *s, int32_t length, const UChar *sub,
+                                      int32_t subLength);
+
+/** The last occurrence of the unit c in s (not half of a pair), or null; 0 finds the terminator. */
+U_CAPI UChar *U_EXPORT2 u_strrchr(const UChar *s, UChar c);
+
+/** The last occurrence of the code point c in s, or null. */
+U_CAPI UChar *U_EXPORT2 u_strrchr32(const UChar *s, UChar32 c);
+
+/**
+ * The first code point of string that is in matchSet (a NUL-terminated
+ * string whose code points, pairs joined, form the set), or null.
+ */
+U_CAPI UChar *U_EXPORT2 u_strpbrk(const UChar *string, const UChar *matchSet);
+
+/** The length of the longest prefix of string whose code points are not in matchSet. */
+U_CAPI int32_t U_EXPORT2 u_strcspn(const UChar *string, const UChar *matchSet);
+
+/** The length of the longest prefix of string whose code points are all in matchSet. */
+U_CAPI int32_t U_EXPORT2 u_strspn(const UChar *string, const UChar *matchSet);
+
+/**
+ * Reentrant tokenizer: with src non-null starts on src, with src null goes
+ * on from *saveState. Skips delimiters (code points of delim), overwrites
+ * the delimiter after the token with U+0000 and returns the token; null
+ * when no token is left. A delimiter that is a surrogate pair is skipped
+ * whole.
+ */
+U_CAPI UChar *U_EXPORT2 u_strtok_r(UChar *src, const UChar *delim, UChar **saveState);
+
+/**
+ * Compares NUL-terminated strings in code unit order: the difference of the
+ * first differing units (s1 minus s2), 0 when equal.
+ */
+U_CAPI int32_t U_EXPORT2 u_strcmp(const UChar *s1, const UChar *s2);
+
+/**
+ * Compares NUL-terminated strings in code point order: like u_strcmp, but
+ * supplementary code points sort after U+E000..U+FFFF. Negative, 0 or positive.
+ */
+U_CAPI int32_t U_EXPORT2 u_strcmpCodePointOrder(const UChar *s1, const UChar *s2);
+
+/**
+ * Compares two strings (lengths -1: NUL-terminated) in code unit order or,
+ * with codePointOrder, in code point order. When at least one length is
+ * given and one string is a prefix of the other, the result is -1 or 1.
+ * 0 for a null string or a length below -1.
+ */
+U_CAPI int32_t U_EXPORT2 u_strCompare(const UChar *s1, int32_t length1, const UChar *s2,
+                                      int32_t length2, UBool codePointOrder);
+
+/**
+ * Compares at most n units of two strings in code unit order, stopping at a
+ * common terminator; 0 for n <= 0.
+ */
+U_CAPI int32_t U_EXPORT2 u_strncmp(const UChar *ucs1, const UChar *ucs2, int32_t n);
+
+/** u_strncmp in code point order (negative, 0 or positive). */
+U_CAPI int32_t U_EXPORT2 u_strncmpCodePointOrder(const UChar *s1, const UChar *s2, int32_t n);
+
+/** Copies src including its terminator to dst; returns dst. */
+U_CAPI UChar *U_EXPORT2 u_strcpy(UChar *dst, const UChar *src);
+
+/**
+ * Copies src to dst until a U+0000 has been copied or n units have been
+ * copied (no terminator is added then); n <= 0 copies nothing. Returns dst.
+ */
+U_CAPI UChar *U_EXPORT2 u_strncpy(UChar *dst, const UChar *src, int32_t n);
+
+/** Copies count units (count <= 0: none); the arrays must not overlap. Returns dest. */
+U_CAPI UChar *U_EXPORT2 u_memcpy(UChar *dest, const UChar *src, int32_t count);
+
+/** Copies count units (count <= 0: none); the arrays may overlap. Returns dest. */
+U_CAPI UChar *U_EXPORT2 u_memmove(UChar *dest, const UChar *src, int32_t count);
+
+/** Stores c into count units of dest (count <= 0: none). Returns dest. */
+U_CAPI UChar *U_EXPORT2 u_memset(UChar *dest, UChar c, int32_t count);
+
+/**
+ * Compares count units in code unit order: the difference of the first
+ * differing units, 0 when equal or count <= 0.
+ */
+U_CAPI int32_t U_EXPORT2 u_memcmp(const UChar *buf1, const UChar *buf2, int32_t count);
+
+/** u_memcmp in code point order (negative, 0 or positive); 0 for count <= 0. */
+U_CAPI int32_t U_EXPORT2 u_memcmpCodePointOrder(const UChar *s1, const UChar *s2, int32_t count);
+
+/** The first occurrence of the unit c in count units of s (not half of a pair), or null. */
+U_CAPI UChar *U_EXPORT2 u_memchr(const UChar *s, UChar c, int32_t count);
+
+/** The first occurrence of the code point c in count units of s, or null. */
+U_CAPI UChar *U_EXPORT2 u_memchr32(const UChar *s, UChar32 c, int32_t count);
+
+/** The last occurrence of the unit c in count units of s (not half of a pair), or null. */
+U_CAPI UChar *U_EXPORT2 u_memrchr(const UChar *s, UChar c, int32_t count);
+
+/** The last occurrence of the code point c in count units of s, or null. */
+U_CAPI UChar *U_EXPORT2 u_memrchr32(const UChar *s, UChar32 c, int32_t count);
+
+/** Reads the UTF-16 unit at offset of the text context (for u_unescapeAt). */
+typedef UChar (*UNESCAPE_CHAR_AT)(int32_t offset, void *context);
+
+/**
+ * Decodes one backslash escape whose text starts at *offset, just after the
+ * backslash, in a text of length units read through charAt:
+ * \\uhhhh, \\Uhhhhhhhh, \\xhh, \\x{h...} (1 to 8 digits), \\ooo (1 to 3 octal
+ * digits), \\a \\b \\e \\f \\n \\r \\t \\v, \\cX (control-X) and \\X for any
+ * other X. An escaped lead surrogate followed by a trail surrogate (literal
+ * or escaped) yields the supplementary code point. On success advances
+ * *offset past the escape and returns the code point; on failure leaves
+ * *offset as it was and returns -1.
+ */
+U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, int32_t length,
+                                      void *context);
+
+/**
+ * Converts the NUL-terminated invariant-character string src to UTF-16,
+ * decoding backslash escapes as u_unescapeAt does. Writes what fits into
+ * dest (null: only measures) and a terminator when it fits; returns the
+ * length of the whole result. A malformed escape makes the result 0 and
+ * dest (when destCapacity > 0) an empty string.
+ */
+U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity);
+
 /* ==== end of string functions ==== */
 
 /* ================================================================== */
