@@ -12,7 +12,14 @@
 #include "qel/utypes.h"
 #include "qel/uclean.h"
 
-/** Creates the mutex of *mutex unless it exists. Optional: lock creates it too. */
+/**
+ * Creates the mutex of *mutex unless it exists. Optional: lock creates it
+ * too. When the record cannot be allocated the slot stays empty (the next
+ * lock tries again) and umtx_lock returns without locking: out of memory,
+ * mutual exclusion through that slot is lost rather than the process.
+ * Slots must live in static storage: u_cleanup reads the slot of every
+ * live mutex.
+ */
 U_CAPI void U_EXPORT2 umtx_init(UMTX *mutex);
 /** Locks the mutex (null: the global mutex). Not recursive. */
 U_CAPI void U_EXPORT2 umtx_lock(UMTX *mutex);
