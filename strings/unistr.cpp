@@ -8,6 +8,7 @@
 #include "foundation/umutex.h"
 #include "qel/utf16.h"
 #include "strings/unistr_impl.h"
+#include "strings/ustr_imp.h"
 
 namespace impl = qel_unistr_impl;
 
@@ -859,7 +860,7 @@ int32_t UnicodeString::extract(UChar *dest, int32_t destCapacity, UErrorCode &er
             if (len > 0 && len <= destCapacity && array != dest) {
                 arrayCopy(array, 0, dest, 0, len);
             }
-            return impl::terminateUChars(dest, destCapacity, len, &errorCode);
+            return u_terminateUChars(dest, destCapacity, len, &errorCode);
         }
     }
     return len;
@@ -875,7 +876,7 @@ int32_t UnicodeString::extract(int32_t start, int32_t length, char *target, int3
         u_UCharsToChars(getArrayStart() + start, target, length);
     }
     UErrorCode status = U_ZERO_ERROR;
-    return impl::terminateChars(target, targetCapacity, length, &status);
+    return u_terminateChars(target, targetCapacity, length, &status);
 }
 
 void UnicodeString::extractBetween(int32_t start, int32_t limit, UnicodeString &target) const {

@@ -3,6 +3,7 @@
 
 #include "qel/unistr.h"
 
+#include "qel/uchar.h"
 #include "qel/utf16.h"
 #include "strings/unistr_impl.h"
 
@@ -15,7 +16,7 @@ UChar stringCharAt(int32_t offset, void *context) {
     return static_cast<const qel::UnicodeString *>(context)->charAt(offset);
 }
 
-inline bool isTrimmed(UChar32 c) { return c == 0x20 || impl::isWhitespace(c); }
+inline bool isTrimmed(UChar32 c) { return c == 0x20 || u_isWhitespace(c); }
 
 }  // namespace
 

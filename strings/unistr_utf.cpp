@@ -4,6 +4,7 @@
 #include "qel/unistr.h"
 
 #include "foundation/cmemory.h"
+#include "qel/ustring.h"
 #include "strings/unistr_impl.h"
 
 namespace impl = qel_unistr_impl;
@@ -24,13 +25,13 @@ void UnicodeString::toUTF8(ByteSink &sink) const {
                                       &capacity);
     int32_t length8 = 0;
     UErrorCode errorCode = U_ZERO_ERROR;
-    impl::strToUTF8(utf8, capacity, &length8, getArrayStart(), length16, &errorCode);
+    u_strToUTF8WithSub(utf8, capacity, &length8, getArrayStart(), length16, 0xfffd, nullptr, &errorCode);
     if (errorCode == U_BUFFER_OVERFLOW_ERROR) {
         utf8 = static_cast<char *>(uprv_malloc((size_t)length8));
         if (utf8 != nullptr) {
             utf8IsOwned = TRUE;
             errorCode = U_ZERO_ERROR;
-            impl::strToUTF8(utf8, length8, &length8, getArrayStart(), length16, &errorCode);
+            u_strToUTF8WithSub(utf8, length8, &length8, getArrayStart(), length16, 0xfffd, nullptr, &errorCode);
         } else {
             errorCode = U_MEMORY_ALLOCATION_ERROR;
         }
@@ -47,7 +48,7 @@ int32_t UnicodeString::toUTF8(int32_t start, int32_t len, char *target, int32_t 
     pinIndices(start, len);
     int32_t length8 = 0;
     UErrorCode errorCode = U_ZERO_ERROR;  // an overflow is not reported: the caller measures
-    impl::strToUTF8(target, capacity, &length8, getArrayStart() + start, len, &errorCode);
+    u_strToUTF8WithSub(target, capacity, &length8, getArrayStart() + start, len, 0xfffd, nullptr, &errorCode);
     return length8;
 }
 
@@ -57,7 +58,7 @@ int32_t UnicodeString::toUTF32(UChar32 *utf32, int32_t capacity, UErrorCode &err
         if (capacity < 0 || (utf32 == nullptr && capacity > 0)) {
             errorCode = U_ILLEGAL_ARGUMENT_ERROR;
         } else {
-            impl::strToUTF32(utf32, capacity, &length32, getArrayStart(), length(), &errorCode);
+            u_strToUTF32WithSub(utf32, capacity, &length32, getArrayStart(), length(), 0xfffd, nullptr, &errorCode);
         }
     }
     return length32;
@@ -81,7 +82,7 @@ UnicodeString &UnicodeString::setToUTF8(const StringPiece &utf8) {
     }
     int32_t length16 = 0;
     UErrorCode errorCode = U_ZERO_ERROR;
-    impl::strFromUTF8(utf16, getCapacity(), &length16, utf8.data(), length, &errorCode);
+    u_strFromUTF8WithSub(utf16, getCapacity(), &length16, utf8.data(), length, 0xfffd, nullptr, &errorCode);
     releaseBuffer(length16);
     if (U_FAILURE(errorCode)) {
         setToBogus();
@@ -116,7 +117,8 @@ UnicodeString UnicodeString::fromUTF32(const UChar32 *utf32, int32_t length) {
         }
         int32_t length16 = 0;
         UErrorCode errorCode = U_ZERO_ERROR;
-        impl::strFromUTF32(utf16, result.getCapacity(), &length16, utf32, length, &errorCode);
+        u_strFromUTF32WithSub(utf16, result.getCapacity(), &length16, utf32, length, 0xfffd, nullptr,
+                              &errorCode);
         result.releaseBuffer(length16);
         if (errorCode == U_BUFFER_OVERFLOW_ERROR && length16 < INT32_MAX) {
             capacity = length16 + 1;
