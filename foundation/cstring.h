@@ -53,10 +53,16 @@ U_CAPI char U_EXPORT2 uprv_asciitolower(char c);
  */
 U_CAPI char U_EXPORT2 uprv_ebcdictolower(char c);
 
-/** Lower-cases the NUL-terminated str in place (ASCII letters only); returns str (null for null). */
+/**
+ * Lower-cases the NUL-terminated str in place (ASCII letters only);
+ * returns str (null for null).
+ */
 U_CAPI char *U_EXPORT2 T_CString_toLowerCase(char *str);
 
-/** Upper-cases the NUL-terminated str in place (ASCII letters only); returns str (null for null). */
+/**
+ * Upper-cases the NUL-terminated str in place (ASCII letters only);
+ * returns str (null for null).
+ */
 U_CAPI char *U_EXPORT2 T_CString_toUpperCase(char *str);
 
 /**
