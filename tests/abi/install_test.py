@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Installs the build into a fresh prefix and builds two applications
-against the installed copy only: a C program through pkg-config (qel-uc)
-and a C++ program through find_package(qel) and the target qel::uc. Both
-are run and must succeed.
+"""Installs the build into a fresh prefix and builds applications against
+the installed copy only: a C program through pkg-config (qel-uc) and a C++
+program through find_package(qel), once with the target qel::uc and once
+with qel::uc_static. Each is run and must succeed.
 
 Usage: install_test.py <cmake> <cc> <c++> <build dir> <consumer sources> <work dir> [flags]
 flags: extra compile and link flags (the sanitizer flags of the build).
@@ -74,13 +74,17 @@ def main():
          "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS=" + flag_text,
          "-DCMAKE_EXE_LINKER_FLAGS=" + flag_text])
     run([cmake, "--build", cxx_build])
-    exes = [p for p in glob.glob(os.path.join(cxx_build, "**", "qel_consumer"), recursive=True)
-            if os.access(p, os.X_OK) and os.path.isfile(p)]
-    if not exes:
-        raise SystemExit("the C++ consumer was not built")
-    out = run([exes[0]], env=env)
-    if "qel C++ consumer: U_ILLEGAL_ARGUMENT_ERROR" not in out:
-        raise SystemExit("the C++ consumer printed something else")
+    for name in ("qel_consumer", "qel_consumer_static"):
+        exes = [p for p in glob.glob(os.path.join(cxx_build, "**", name), recursive=True)
+                if os.access(p, os.X_OK) and os.path.isfile(p)]
+        if not exes:
+            raise SystemExit("the C++ consumer %s was not built" % name)
+        out = run([exes[0]], env=env)
+        if "qel C++ consumer: U_ILLEGAL_ARGUMENT_ERROR" not in out:
+            raise SystemExit("the C++ consumer %s printed something else" % name)
+    static_deps = run(["ldd", exes[0]], env=env)
+    if "libqeluc" in static_deps:
+        raise SystemExit("the static consumer loads the shared library")
     print("install test passed: both consumers built against %s and ran" % prefix)
     return 0
 
