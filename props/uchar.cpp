@@ -17,14 +17,13 @@
 
 namespace {
 
-/* The category of c: values outside 0..0x10FFFF read the error value 0 (Cn). */
-inline uint32_t getProps(UChar32 c) {
-    if (static_cast<uint32_t>(c) < 0x80) {
-        /* UTrie2 stores the ASCII values linearly after the index. */
-        return propsTrie_index[propsTrie.indexCount + c];
-    }
-    return UTRIE2_GET16(&propsTrie, c);
-}
+/*
+ * The general trie value of c; values outside 0..0x10FFFF read the error
+ * value 0 (Cn). The trie's first test (c < U+D800) already serves ASCII with
+ * one index read; a separate ASCII branch measured slower on mixed text,
+ * where it is mispredicted at every change of script.
+ */
+inline uint32_t getProps(UChar32 c) { return UTRIE2_GET16(&propsTrie, c); }
 
 inline uint32_t getCategory(UChar32 c) { return getProps(c) & 0x1f; }
 
