@@ -139,8 +139,10 @@ U_CAPI int32_t U_EXPORT2 uhash_igeti(const UHashtable *hash, int32_t key);
  * Stores a pointer value under a pointer key and returns the previous value
  * (null when there was none, and always null when the table owns its values:
  * the previous value is then deleted unless it is value itself). A null
- * value removes the key. On failure (incoming or allocation) the table
- * deletes the key and value it owns by its deleters and returns null.
+ * value removes the key; a key handed to a table with a key deleter is then
+ * deleted too (unless it is the stored key itself, which the removal
+ * deletes). On failure (incoming or allocation) the table deletes the key
+ * and value it owns by its deleters and returns null.
  */
 U_CAPI void *U_EXPORT2 uhash_put(UHashtable *hash, void *key, void *value, UErrorCode *status);
 /** uhash_put with an integer key. */
