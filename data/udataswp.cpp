@@ -7,6 +7,9 @@
 #include "foundation/cmemory.h"
 #include "foundation/uinvchar.h"
 
+#include <stdlib.h>
+#include <string.h>
+
 namespace {
 
 /* Readers and writers ------------------------------------------------------ */
@@ -289,4 +292,173 @@ U_CAPI void U_EXPORT2 udata_printError(const UDataSwapper *ds, const char *fmt, 
         ds->printError(ds->printErrorContext, fmt, args);
         va_end(args);
     }
+}
+
+/* Packages ------------------------------------------------------------------ */
+
+namespace {
+
+struct PackageEntry {
+    const char *name;  // input name, later the output name
+    uint32_t nameOffset;
+    uint32_t dataOffset;
+    int32_t itemLength;  // bytes up to the next item
+};
+
+extern "C" int compareByDataOffset(const void *a, const void *b) {
+    uint32_t x = static_cast<const PackageEntry *>(a)->dataOffset;
+    uint32_t y = static_cast<const PackageEntry *>(b)->dataOffset;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// The table of contents is sorted by strcmp of the names as the host of
+// the output family sees them.
+extern "C" int compareByName(const void *a, const void *b) {
+    return strcmp(static_cast<const PackageEntry *>(a)->name,
+                  static_cast<const PackageEntry *>(b)->name);
+}
+
+}  // namespace
+
+U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, int32_t length,
+                                  void *outData, UDataSwapItemFn *swapItem, void *context,
+                                  UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return 0;
+    }
+    if (swapItem == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    int32_t headerSize = udata_swapDataHeader(ds, inData, length, outData, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        return 0;
+    }
+    const DataHeader *pHeader = static_cast<const DataHeader *>(inData);
+    const UDataInfo &info = pHeader->info;
+    if (!(info.dataFormat[0] == 0x43 && info.dataFormat[1] == 0x6d &&
+          info.dataFormat[2] == 0x6e && info.dataFormat[3] == 0x44 &&
+          info.formatVersion[0] == 1)) {
+        udata_printError(ds,
+                         "udata_swapPackage(): data format %02x.%02x.%02x.%02x (format version "
+                         "%02x) is not a package\n",
+                         info.dataFormat[0], info.dataFormat[1], info.dataFormat[2],
+                         info.dataFormat[3], info.formatVersion[0]);
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    const uint8_t *inToc = static_cast<const uint8_t *>(inData) + headerSize;
+    // Without a length the table of contents is trusted (measuring only).
+    int64_t tocLength = length >= 0 ? (int64_t)length - headerSize : INT32_MAX;
+    uint32_t count;
+    if (tocLength < 4) {
+        udata_printError(ds, "udata_swapPackage(): too few bytes (%d) for the table of contents\n",
+                         length);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    uprv_memcpy(&count, inToc, 4);
+    count = ds->readUInt32(count);
+    int64_t entriesEnd = 4 + 8 * (int64_t)count;
+    if (entriesEnd > tocLength) {
+        udata_printError(ds,
+                         "udata_swapPackage(): too few bytes (%d) for %u table of contents "
+                         "entries\n",
+                         length, count);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    PackageEntry *entries =
+        static_cast<PackageEntry *>(uprv_malloc((count > 0 ? count : 1) * sizeof(PackageEntry)));
+    if (entries == nullptr) {
+        *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+        return 0;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t words[2];
+        uprv_memcpy(words, inToc + 4 + 8 * (size_t)i, 8);
+        PackageEntry &e = entries[i];
+        e.nameOffset = ds->readUInt32(words[0]);
+        e.dataOffset = ds->readUInt32(words[1]);
+        e.name = reinterpret_cast<const char *>(inToc) + e.nameOffset;
+        bool ok = e.nameOffset >= entriesEnd && e.nameOffset < tocLength &&
+                  e.dataOffset >= entriesEnd && e.dataOffset <= tocLength;
+        if (ok && length >= 0) {
+            ok = memchr(e.name, 0, (size_t)(tocLength - e.nameOffset)) != nullptr;
+        }
+        if (!ok) {
+            udata_printError(ds,
+                             "udata_swapPackage(): entry %u (name at %u, item at %u) lies outside "
+                             "the package\n",
+                             i, e.nameOffset, e.dataOffset);
+            uprv_free(entries);
+            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            return 0;
+        }
+    }
+    // Item lengths: up to the next item in the file.
+    qsort(entries, count, sizeof(PackageEntry), compareByDataOffset);
+    int32_t result;
+    if (length < 0) {
+        result = headerSize;
+        if (count > 0) {
+            const PackageEntry &last = entries[count - 1];
+            int32_t lastLength = swapItem(context, ds, last.name, inToc + last.dataOffset, -1,
+                                          nullptr, pErrorCode);
+            result = headerSize + (int32_t)last.dataOffset + lastLength;
+        } else {
+            result = headerSize + (int32_t)entriesEnd;
+        }
+        uprv_free(entries);
+        return U_SUCCESS(*pErrorCode) ? result : 0;
+    }
+    uint8_t *outToc = static_cast<uint8_t *>(outData) + headerSize;
+    if (inData != outData) {
+        uprv_memcpy(outToc, inToc, (size_t)tocLength);
+    }
+    // Each item once (entries may share one), up to the next item; an
+    // entry at the very end has no bytes and fails in its swap function.
+    for (uint32_t i = 0; i < count && U_SUCCESS(*pErrorCode); ++i) {
+        PackageEntry &e = entries[i];
+        if (i > 0 && entries[i - 1].dataOffset == e.dataOffset) {
+            continue;
+        }
+        uint32_t j = i + 1;
+        while (j < count && entries[j].dataOffset == e.dataOffset) {
+            ++j;
+        }
+        uint32_t next = j < count ? entries[j].dataOffset : (uint32_t)tocLength;
+        e.itemLength = (int32_t)(next - e.dataOffset);
+        swapItem(context, ds, e.name, inToc + e.dataOffset, e.itemLength, outToc + e.dataOffset,
+                 pErrorCode);
+    }
+    // The names, each once (in place a second conversion would be wrong).
+    for (uint32_t i = 0; i < count && U_SUCCESS(*pErrorCode); ++i) {
+        PackageEntry &e = entries[i];
+        bool seen = false;
+        for (uint32_t j = 0; j < i && !seen; ++j) {
+            seen = entries[j].nameOffset == e.nameOffset;
+        }
+        if (!seen) {
+            ds->swapInvChars(ds, e.name, (int32_t)strlen(e.name) + 1, outToc + e.nameOffset,
+                             pErrorCode);
+        }
+    }
+    if (U_SUCCESS(*pErrorCode)) {
+        for (uint32_t i = 0; i < count; ++i) {
+            entries[i].name = reinterpret_cast<const char *>(outToc) + entries[i].nameOffset;
+        }
+        qsort(entries, count, sizeof(PackageEntry), compareByName);
+        uint32_t outCount;
+        ds->writeUInt32(&outCount, count);
+        uprv_memcpy(outToc, &outCount, 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t words[2];
+            ds->writeUInt32(&words[0], entries[i].nameOffset);
+            ds->writeUInt32(&words[1], entries[i].dataOffset);
+            uprv_memcpy(outToc + 4 + 8 * (size_t)i, words, 8);
+        }
+    }
+    uprv_free(entries);
+    return U_SUCCESS(*pErrorCode) ? length : 0;
 }

@@ -109,6 +109,30 @@ U_CAPI int32_t U_EXPORT2 udata_swapInvStringBlock(const UDataSwapper *ds, const 
                                                   UErrorCode *pErrorCode);
 
 /**
+ * Swaps one item of a package: entryName is its table-of-contents name (in
+ * the input character family), length the bytes up to the next item (the
+ * item and its padding). Returns the item's length, 0 on error.
+ */
+typedef int32_t UDataSwapItemFn(void *context, const UDataSwapper *ds, const char *entryName,
+                                const void *inData, int32_t length, void *outData,
+                                UErrorCode *pErrorCode);
+
+/**
+ * Swaps a package with an offset table of contents ("CmnD", format version
+ * 1) for the host tools: the package header, the entry names, every item
+ * through swapItem, and the table of contents, whose entries are sorted
+ * again by their names in the output character family (the items stay in
+ * place; padding is copied). length -1 measures (the last item measured by
+ * swapItem). A table of contents or a name that does not lie inside the
+ * package: U_INDEX_OUTOFBOUNDS_ERROR; another format: U_UNSUPPORTED_ERROR.
+ * Returns the package length, 0 on error. Not exported: the tools link the
+ * static library.
+ */
+U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, int32_t length,
+                                  void *outData, UDataSwapItemFn *swapItem, void *context,
+                                  UErrorCode *pErrorCode);
+
+/**
  * Calls the swapper's error printer, when one is set, with its context,
  * the format and the values; prints nothing otherwise.
  */
