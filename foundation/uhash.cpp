@@ -555,10 +555,10 @@ U_CAPI const UHashElement *U_EXPORT2 uhash_find(const UHashtable *hash, const vo
 }
 
 U_CAPI const UHashElement *U_EXPORT2 uhash_nextElement(const UHashtable *hash, int32_t *pos) {
-    int32_t i = *pos + 1;
-    if (i < 0) {
-        i = 0;
+    if (*pos >= hash->length) {
+        return nullptr;  // already at the end (also keeps *pos + 1 from overflowing)
     }
+    int32_t i = *pos < 0 ? 0 : *pos + 1;
     for (; i < hash->length; ++i) {
         if (!isEmptyOrDeleted(hash->elements[i].hashcode)) {
             *pos = i;
