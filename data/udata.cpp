@@ -592,6 +592,14 @@ UDataMemory *doLoadFromIndividualFiles(const Request &r, UErrorCode *subErrorCod
 
 bool isFatal(UErrorCode code) { return code == U_MEMORY_ALLOCATION_ERROR; }
 
+// Of the failures met on the way only a rejected candidate is remembered: it
+// outranks the plain absence (U_FILE_ACCESS_ERROR) of the other places.
+void rememberRejection(UErrorCode *subErrorCode, UErrorCode code) {
+    if (code == U_INVALID_FORMAT_ERROR) {
+        *subErrorCode = code;
+    }
+}
+
 UDataMemory *doLoadFromCommonData(const Request &r, UErrorCode *subErrorCode,
                                   UErrorCode *pErrorCode) {
     int32_t commonDataIndex = r.isOwnData ? 0 : -1;
@@ -618,9 +626,7 @@ UDataMemory *doLoadFromCommonData(const Request &r, UErrorCode *subErrorCode,
             *pErrorCode = errorCode;
             return nullptr;
         }
-        if (U_FAILURE(errorCode)) {
-            *subErrorCode = errorCode;
-        }
+        rememberRejection(subErrorCode, errorCode);
         if (!r.isOwnData) {
             return nullptr;
         } else if (pCommonData != nullptr) {
@@ -634,9 +640,7 @@ UDataMemory *doLoadFromCommonData(const Request &r, UErrorCode *subErrorCode,
                 *pErrorCode = extendError;
                 return nullptr;
             }
-            if (U_FAILURE(extendError)) {
-                *subErrorCode = extendError;
-            }
+            rememberRejection(subErrorCode, extendError);
             if (!extended) {
                 return nullptr;
             }

@@ -72,7 +72,7 @@ function(qel_data_library target)
   if(NOT L_SYMBOL)
     set(L_SYMBOL qeldt43_dat)
   endif()
-  set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_data.S")
+  set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_data.c")
   add_custom_command(OUTPUT "${asm}"
     COMMAND pkgtool asm -o "${asm}" -s ${L_SYMBOL} "${L_PACKAGE}"
     DEPENDS pkgtool "${L_PACKAGE}" ${L_PACKAGE_TARGET}
@@ -87,7 +87,7 @@ function(qel_data_library target)
   if(L_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${L_OUTPUT_NAME})
   endif()
-  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}" "LINKER:-z,noexecstack")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   add_dependencies(${target} ${L_PACKAGE_TARGET})
 endfunction()

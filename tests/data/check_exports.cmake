@@ -1,0 +1,17 @@
+# Fails unless the shared library LIB exports exactly the symbol SYMBOL.
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIB}
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(names "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " .*" "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+if(NOT names STREQUAL "${SYMBOL}")
+  message(FATAL_ERROR "${LIB} exports '${names}', expected only '${SYMBOL}'")
+endif()
+message(STATUS "${LIB} exports only ${SYMBOL}")
