@@ -283,11 +283,11 @@ TEST(InvariantSwap, VariantByteStopsWithItsPositionReported) {
 
 TEST(InvariantSwap, ArgumentChecks) {
     UDataSwapper ds = makeSwapper();
-    using SwapFn = int32_t(const UDataSwapper *, const void *, int32_t, void *, UErrorCode *);
-    SwapFn *const fns[] = {uprv_ebcdicFromAscii, uprv_copyAscii, uprv_asciiFromEbcdic,
-                           uprv_copyEbcdic};
+    // They fill the swapper's swapInvChars slot.
+    UDataSwapFn *const fns[] = {uprv_ebcdicFromAscii, uprv_copyAscii, uprv_asciiFromEbcdic,
+                                uprv_copyEbcdic};
     char out[4] = {'#', '#', '#', '#'};
-    for (SwapFn *fn : fns) {
+    for (UDataSwapFn *fn : fns) {
         EXPECT_EQ(fn(&ds, "ab", 2, out, nullptr), 0);
         UErrorCode status = U_INVALID_FORMAT_ERROR;
         EXPECT_EQ(fn(&ds, "ab", 2, out, &status), 0);
@@ -373,9 +373,10 @@ TEST(InvariantCompare, EbcdicAgainstUTF16MatchesAsciiForEveryCharacter) {
 }
 
 TEST(InvariantCompare, NoStringNeverComparesEqualAndSortsFirst) {
-    using CompareFn = int32_t(const UDataSwapper *, const char *, int32_t, const UChar *, int32_t);
     const UChar u[] = {u'a', 0};
-    for (CompareFn *fn : {uprv_compareInvAscii, uprv_compareInvEbcdic}) {
+    // They fill the swapper's compareInvChars slot.
+    UDataCompareInvChars *const fns[] = {uprv_compareInvAscii, uprv_compareInvEbcdic};
+    for (UDataCompareInvChars *fn : fns) {
         EXPECT_LT(fn(nullptr, nullptr, -1, u, -1), 0);
         EXPECT_LT(fn(nullptr, nullptr, 0, u, 0), 0) << "even against an empty string";
         EXPECT_LT(fn(nullptr, "a", -2, u, -1), 0);
