@@ -7,7 +7,10 @@
 #include "foundation/uinvchar.h"
 #include "foundation/umutex.h"
 #include "qel/utf16.h"
+#include "foundation/uhash.h"
+#include "qel/ustring.h"
 #include "strings/unistr_impl.h"
+#include "strings/ustr_cmp.h"
 #include "strings/ustr_imp.h"
 
 namespace impl = qel_unistr_impl;
@@ -58,7 +61,7 @@ UnicodeString operator+(const UnicodeString &s1, const UnicodeString &s2) {
     return result.append(s1).append(s2);
 }
 
-int32_t UnicodeString::uLength(const UChar *s) { return impl::strLen(s); }
+int32_t UnicodeString::uLength(const UChar *s) { return s == nullptr ? 0 : u_strlen(s); }
 
 /* ------------------------------------------------------------------ */
 /* Storage                                                             */
@@ -246,7 +249,7 @@ UnicodeString::UnicodeString(UBool isTerminated, const UChar *text, int32_t text
         setToBogus();
     } else {
         if (textLength == -1) {
-            textLength = impl::strLen(text);
+            textLength = uLength(text);
         }
         setArray(const_cast<UChar *>(text), textLength,
                  isTerminated && textLength < INT32_MAX ? textLength + 1 : textLength);
@@ -383,7 +386,7 @@ UnicodeString &UnicodeString::setTo(UBool isTerminated, const UChar *text, int32
     }
     releaseArray();
     if (textLength == -1) {
-        textLength = impl::strLen(text);
+        textLength = uLength(text);
     }
     setArray(const_cast<UChar *>(text), textLength,
              isTerminated && textLength < INT32_MAX ? textLength + 1 : textLength);
@@ -543,7 +546,7 @@ UnicodeString &UnicodeString::doReplace(int32_t start, int32_t length, const UCh
     if (srcChars == nullptr) {
         srcStart = srcLength = 0;
     } else if (srcLength < 0) {
-        srcLength = impl::strLen(srcChars + srcStart);
+        srcLength = uLength(srcChars + srcStart);
     }
 
     int32_t newLength;
@@ -834,12 +837,12 @@ int32_t UnicodeString::moveIndex32(int32_t index, int32_t delta) const {
 
 int32_t UnicodeString::countChar32(int32_t start, int32_t length) const {
     pinIndices(start, length);
-    return impl::countChar32(getArrayStart() + start, length);
+    return u_countChar32(getArrayStart() + start, length);
 }
 
 UBool UnicodeString::hasMoreChar32Than(int32_t start, int32_t length, int32_t number) const {
     pinIndices(start, length);
-    return impl::hasMoreChar32Than(getArrayStart() + start, length, number);
+    return u_strHasMoreChar32Than(getArrayStart() + start, length, number);
 }
 
 void UnicodeString::doExtract(int32_t start, int32_t length, UChar *dst, int32_t dstStart) const {
@@ -920,12 +923,19 @@ int8_t UnicodeString::doCompare(int32_t start, int32_t length, const UChar *srcC
     const UChar *chars = getArrayStart() + start;
     srcChars += srcStart;
     if (srcLength < 0) {
-        srcLength = impl::strLen(srcChars);
+        srcLength = uLength(srcChars);
     }
     if (chars == srcChars) {
         return length < srcLength ? -1 : (length == srcLength ? 0 : 1);
     }
-    return impl::strCompare(chars, length, srcChars, srcLength, FALSE);
+    // Unit order: the first differing unit decides, then the lengths.
+    int32_t minLength = length < srcLength ? length : srcLength;
+    for (int32_t i = 0; i < minLength; ++i) {
+        if (chars[i] != srcChars[i]) {
+            return chars[i] < srcChars[i] ? -1 : 1;
+        }
+    }
+    return length < srcLength ? -1 : (length == srcLength ? 0 : 1);
 }
 
 int8_t UnicodeString::doCompareCodePointOrder(int32_t start, int32_t length, const UnicodeString &srcText,
@@ -948,9 +958,10 @@ int8_t UnicodeString::doCompareCodePointOrder(int32_t start, int32_t length, con
     }
     srcChars += srcStart;
     if (srcLength < 0) {
-        srcLength = impl::strLen(srcChars);
+        srcLength = uLength(srcChars);
     }
-    return impl::strCompare(getArrayStart() + start, length, srcChars, srcLength, TRUE);
+    int32_t diff = uprv_strCompare(getArrayStart() + start, length, srcChars, srcLength, FALSE, TRUE);
+    return diff < 0 ? -1 : (diff == 0 ? 0 : 1);
 }
 
 int32_t UnicodeString::indexOf(const UChar *srcChars, int32_t srcStart, int32_t srcLength, int32_t start,
@@ -962,11 +973,11 @@ int32_t UnicodeString::indexOf(const UChar *srcChars, int32_t srcStart, int32_t 
         if (srcChars[srcStart] == 0) {
             return -1;
         }
-        srcLength = impl::strLen(srcChars + srcStart);
+        srcLength = uLength(srcChars + srcStart);
     }
     pinIndices(start, length);
     const UChar *array = getArrayStart();
-    const UChar *match = impl::strFindFirst(array + start, length, srcChars + srcStart, srcLength);
+    const UChar *match = u_strFindFirst(array + start, length, srcChars + srcStart, srcLength);
     return match == nullptr ? -1 : (int32_t)(match - array);
 }
 
@@ -979,25 +990,31 @@ int32_t UnicodeString::lastIndexOf(const UChar *srcChars, int32_t srcStart, int3
         if (srcChars[srcStart] == 0) {
             return -1;
         }
-        srcLength = impl::strLen(srcChars + srcStart);
+        srcLength = uLength(srcChars + srcStart);
     }
     pinIndices(start, length);
     const UChar *array = getArrayStart();
-    const UChar *match = impl::strFindLast(array + start, length, srcChars + srcStart, srcLength);
+    const UChar *match = u_strFindLast(array + start, length, srcChars + srcStart, srcLength);
     return match == nullptr ? -1 : (int32_t)(match - array);
 }
 
 int32_t UnicodeString::doIndexOf(UChar c, int32_t start, int32_t length) const {
     pinIndices(start, length);
+    if (length == 0) {
+        return -1;
+    }
     const UChar *array = getArrayStart();
-    const UChar *match = impl::memChr(array + start, c, length, FALSE);
+    const UChar *match = u_memchr(array + start, c, length);
     return match == nullptr ? -1 : (int32_t)(match - array);
 }
 
 int32_t UnicodeString::doIndexOf(UChar32 c, int32_t start, int32_t length) const {
     pinIndices(start, length);
+    if (length == 0) {
+        return -1;
+    }
     const UChar *array = getArrayStart();
-    const UChar *match = impl::memChr32(array + start, c, length, FALSE);
+    const UChar *match = u_memchr32(array + start, c, length);
     return match == nullptr ? -1 : (int32_t)(match - array);
 }
 
@@ -1006,8 +1023,11 @@ int32_t UnicodeString::doLastIndexOf(UChar c, int32_t start, int32_t length) con
         return -1;
     }
     pinIndices(start, length);
+    if (length == 0) {
+        return -1;
+    }
     const UChar *array = getArrayStart();
-    const UChar *match = impl::memChr(array + start, c, length, TRUE);
+    const UChar *match = u_memrchr(array + start, c, length);
     return match == nullptr ? -1 : (int32_t)(match - array);
 }
 
@@ -1016,13 +1036,16 @@ int32_t UnicodeString::doLastIndexOf(UChar32 c, int32_t start, int32_t length) c
         return -1;
     }
     pinIndices(start, length);
+    if (length == 0) {
+        return -1;
+    }
     const UChar *array = getArrayStart();
-    const UChar *match = impl::memChr32(array + start, c, length, TRUE);
+    const UChar *match = u_memrchr32(array + start, c, length);
     return match == nullptr ? -1 : (int32_t)(match - array);
 }
 
 int32_t UnicodeString::doHashCode() const {
-    int32_t hashCode = impl::hashUCharsN(getArrayStart(), length());
+    int32_t hashCode = uhash_hashUCharsN(getArrayStart(), length());
     if (hashCode == kInvalidHashCode) {
         hashCode = kEmptyHashCode;
     }

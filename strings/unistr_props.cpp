@@ -5,9 +5,7 @@
 
 #include "qel/uchar.h"
 #include "qel/utf16.h"
-#include "strings/unistr_impl.h"
-
-namespace impl = qel_unistr_impl;
+#include "qel/ustring.h"
 
 namespace {
 
@@ -66,7 +64,7 @@ UnicodeString &UnicodeString::trim() {
 }
 
 UChar32 UnicodeString::unescapeAt(int32_t &offset) const {
-    return impl::unescapeAt(stringCharAt, &offset, length(), const_cast<UnicodeString *>(this));
+    return u_unescapeAt(stringCharAt, &offset, length(), const_cast<UnicodeString *>(this));
 }
 
 UnicodeString UnicodeString::unescape() const {
