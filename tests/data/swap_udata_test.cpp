@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,64 @@ std::vector<std::pair<char, uint8_t>> invariantGraphicTable() {
         }
     }
     return t;
+}
+
+// All 113 invariant codes besides NUL: the graphic ones and the controls.
+std::vector<std::pair<uint8_t, uint8_t>> invariantTable() {
+    std::vector<std::pair<uint8_t, uint8_t>> t;
+    for (auto &e : invariantGraphicTable()) {
+        t.push_back({(uint8_t)e.first, e.second});
+    }
+    for (uint8_t c : {0x01, 0x02, 0x03, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x18,
+                      0x19, 0x1c, 0x1d, 0x1e, 0x1f}) {
+        t.push_back({c, c});
+    }
+    const uint8_t moved[][2] = {{0x04, 0x37}, {0x05, 0x2d}, {0x06, 0x2e}, {0x07, 0x2f},
+                                {0x08, 0x16}, {0x09, 0x05}, {0x14, 0x3c}, {0x15, 0x3d},
+                                {0x16, 0x32}, {0x17, 0x26}, {0x1a, 0x3f}, {0x1b, 0x27},
+                                {0x7f, 0x07}};
+    for (auto &m : moved) {
+        t.push_back({m[0], m[1]});
+    }
+    return t;
+}
+
+// Every byte value in both directions: invariant codes convert by the
+// table, every other byte fails.
+TEST(Swapper, EveryByteFollowsTheInvariantTable) {
+    auto table = invariantTable();
+    ASSERT_EQ(table.size(), 113u);
+    int toEbcdic[256], toAscii[256];
+    std::fill(toEbcdic, toEbcdic + 256, -1);
+    std::fill(toAscii, toAscii + 256, -1);
+    toEbcdic[0] = toAscii[0] = 0;
+    for (auto &e : table) {
+        toEbcdic[e.first] = e.second;
+        toAscii[e.second] = e.first;
+    }
+    Swapper a2e(false, 0, false, 1), e2a(false, 1, false, 0), a2a(false, 0, false, 0),
+        e2e(false, 1, false, 1);
+    for (int b = 0; b < 256; ++b) {
+        uint8_t in = (uint8_t)b, out = 0xaa;
+        struct Dir {
+            Swapper *s;
+            int expected;
+        } dirs[] = {{&a2e, toEbcdic[b]}, {&e2a, toAscii[b]}, {&a2a, toEbcdic[b] >= 0 ? b : -1},
+                    {&e2e, toAscii[b] >= 0 ? b : -1}};
+        for (const Dir &d : dirs) {
+            UErrorCode status = U_ZERO_ERROR;
+            out = 0xaa;
+            int32_t r = d.s->ds->swapInvChars(d.s->ds, &in, 1, &out, &status);
+            if (d.expected >= 0) {
+                ASSERT_EQ(status, U_ZERO_ERROR) << b;
+                ASSERT_EQ(r, 1);
+                ASSERT_EQ(out, d.expected) << b;
+            } else {
+                ASSERT_EQ(status, U_INVALID_CHAR_FOUND) << b;
+                ASSERT_EQ(r, 0);
+            }
+        }
+    }
 }
 
 TEST(Swapper, OpenChoosesPrimitivesByForm) {
