@@ -84,6 +84,9 @@ UVector::~UVector() {
 }
 
 void UVector::assign(const UVector &other, UTokenAssigner *assign, UErrorCode &status) {
+    if (&other == this) {
+        return;  // deleting the old elements would delete the source
+    }
     if (ensureCapacity(other.count, status)) {
         setSize(other.count, status);
         if (U_SUCCESS(status)) {
@@ -113,7 +116,8 @@ void UVector::addElement(int32_t elem, UErrorCode &status) {
 
 void UVector::setElementAt(void *obj, int32_t index) {
     if (0 <= index && index < count) {
-        if (elements[index].pointer != nullptr && deleter != nullptr) {
+        // Storing the element that is already there must not delete it.
+        if (elements[index].pointer != nullptr && deleter != nullptr && elements[index].pointer != obj) {
             (*deleter)(elements[index].pointer);
         }
         elements[index] = pointerTok(obj);

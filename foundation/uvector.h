@@ -47,7 +47,10 @@ public:
     void addElement(void *obj, UErrorCode &status);
     /** Appends an integer. */
     void addElement(int32_t elem, UErrorCode &status);
-    /** Replaces element index (0 <= index < count), deleting the old one when owned. */
+    /**
+     * Replaces element index (0 <= index < count), deleting the old one when
+     * owned and not obj itself.
+     */
     void setElementAt(void *obj, int32_t index);
     void setElementAt(int32_t elem, int32_t index);
     /** Inserts at index (0 <= index <= count); other indexes do nothing and report nothing. */
@@ -133,7 +136,8 @@ public:
 
     /**
      * Makes this vector the same size as other and copies each element with
-     * assign, deleting the old elements when owned.
+     * assign, deleting the old elements when owned. Assigning a vector to
+     * itself does nothing.
      */
     void assign(const UVector &other, UTokenAssigner *assign, UErrorCode &status);
 

@@ -115,11 +115,34 @@ TEST(HashTable, FixedPolicyKeepsOneSlotFree) {
     EXPECT_EQ(uhash_iputi(h, 3, 7, &status), 103);
     EXPECT_EQ(uhash_igeti(h, 3), 7);
     EXPECT_EQ(uhash_igeti(h, 99), 0);
-    // Remove one and insert another: the tombstone is reused.
+    // Drive the table to 12 pairs, one deleted and no empty slot: a key
+    // whose probe takes the empty slot before any deleted one uses it up.
     uhash_iremovei(h, 5);
-    uhash_iputi(h, 40, 4, &status);
+    auto hasEmptySlot = [h] {
+        for (int32_t i = 0; i < h->length; ++i)
+            if (h->elements[i].hashcode == (int32_t)0x80000001) return true;
+        return false;
+    };
+    for (int32_t c = 100; hasEmptySlot() && c < 10000; ++c) {
+        uhash_iputi(h, c, c, &status);
+        if (hasEmptySlot()) uhash_iremovei(h, c);
+    }
+    ASSERT_FALSE(hasEmptySlot());
+    ASSERT_TRUE(U_SUCCESS(status));
+    EXPECT_EQ(uhash_count(h), 12);
+    // Lookups of missing keys end after one full circle.
+    for (int32_t k = 20000; k < 20100; ++k) EXPECT_EQ(uhash_igeti(h, k), 0);
+    for (int32_t k = 0; k < 12; ++k) {
+        if (k != 5) {
+            EXPECT_EQ(uhash_igeti(h, k), k == 3 ? 7 : k + 100);
+        }
+    }
+    // A new key takes a deleted slot once a pair is gone.
+    uhash_iremovei(h, 0);
+    uhash_iputi(h, 77, 1, &status);
     EXPECT_TRUE(U_SUCCESS(status));
-    EXPECT_EQ(uhash_igeti(h, 99), 0);  // a full circle over occupied and deleted slots
+    EXPECT_EQ(uhash_igeti(h, 77), 1);
+    EXPECT_EQ(uhash_count(h), 12);
     uhash_close(h);
 }
 

@@ -179,6 +179,10 @@ TEST(UVector, DeleterOwnsElements) {
         EXPECT_EQ(gDeleted, 3);
         v.setSize(3, status);  // removes from the end
         EXPECT_EQ(gDeleted, 7);
+        // Storing the element that is already there keeps it alive.
+        v.setElementAt(v.elementAt(1), 1);
+        EXPECT_EQ(gDeleted, 7);
+        EXPECT_EQ(*static_cast<int32_t *>(v.elementAt(1)), 3);
         EXPECT_EQ(v.setDeleter(nullptr), countingDeleter);
         EXPECT_EQ(v.setDeleter(countingDeleter), nullptr);
     }
@@ -208,6 +212,10 @@ TEST(UVector, AssignCopiesThroughTheAssigner) {
     EXPECT_EQ(gDeleted, 5);  // two cut off by the size change, three overwritten
     EXPECT_TRUE(dst.equals(src));
     EXPECT_NE(dst.elementAt(0), src.elementAt(0));
+    // Self-assignment keeps the elements.
+    dst.assign(dst, copyInt, status);
+    EXPECT_EQ(gDeleted, 5);
+    EXPECT_TRUE(dst.equals(src));
 }
 
 TEST(UVector, SortedInsertKeepsEqualElementsInInsertionOrder) {
