@@ -2,7 +2,8 @@
 """Compiles every public header (include/qel/*.h, found when the test runs,
 so that new headers are covered without changes here):
 
-  - one C99 program that includes all of them,
+  - one C99 program and one C++17 translation unit that include all of
+    them,
   - each header alone (included twice, for the include guard) as C99 and
     as C++17, syntax only.
 
@@ -45,6 +46,9 @@ def main():
                  [cc, "-std=c99"] + WARN + ["-I", incdir, "-c", "-o",
                                             os.path.join(work, "all_headers.o")],
                  all_text, os.path.join(work, "all_headers.c")))
+    jobs.append(("all headers as one C++17 translation unit",
+                 [cxx, "-std=c++17"] + WARN + ["-I", incdir, "-fsyntax-only"],
+                 all_text, os.path.join(work, "all_headers.cpp")))
     for h in headers:
         stem = h[:-2]
         # The typedef keeps a header that declares nothing in C (a C++-only

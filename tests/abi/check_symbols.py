@@ -11,8 +11,12 @@ libqeluc.so may export only
     uprv_dl_open/close/sym, uloc_getTableStringWithFallback).
 libqeldata.so may export only the data package qeldt43_dat.
 
-Usage: check_symbols.py <nm> <libqeluc.so> <libqeldata.so>
-Prints every offending symbol and exits 1 when there is one.
+Both may depend at run time only on the C and C++ runtimes, threads, the
+dynamic loader, (for libqeluc) the data library, and in sanitizer builds
+the sanitizer runtimes.
+
+Usage: check_symbols.py <nm> <libqeluc.so> <libqeldata.so> [<readelf>]
+Prints every offending symbol or dependency and exits 1 when there is one.
 """
 import re
 import subprocess
@@ -39,6 +43,11 @@ SPECIAL_PREFIXES = (
 
 FUNCTION_TYPES = set("TWi")
 
+RUNTIME_LIBRARIES = re.compile(
+    r"^(libc|libm|libstdc\+\+|libgcc_s|libpthread|libdl|ld-linux[\w.-]*|"
+    r"libasan|libubsan|libtsan)\.so(\.\d+)*$")
+DATA_LIBRARY = re.compile(r"^libqeldata\.so(\.\d+)*$")
+
 # A (possibly templated) function's demangled name may begin with its
 # return type; the qualified name then follows a space.
 IN_NAMESPACE = re.compile(r"^(?:[\w\s\*&]+\s)?qel_43::")
@@ -55,6 +64,12 @@ def symbols(nm, path, demangle):
         elif len(parts) == 2:  # absolute symbols may have no address column
             result.append((parts[0], parts[1]))
     return result
+
+
+def needed(readelf, path):
+    out = subprocess.run([readelf, "-d", path], check=True, capture_output=True,
+                         text=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
 
 
 def strip_special(name):
@@ -89,11 +104,16 @@ def allowed_common(kind, mangled, demangled):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__)
         return 2
-    nm, common, data = sys.argv[1:]
+    nm, common, data = sys.argv[1:4]
+    readelf = sys.argv[4] if len(sys.argv) == 5 else "readelf"
     bad = []
+    for lib, allow_data in ((common, True), (data, False)):
+        for dep in needed(readelf, lib):
+            if not (RUNTIME_LIBRARIES.match(dep) or (allow_data and DATA_LIBRARY.match(dep))):
+                bad.append("%s: depends on %s" % (lib, dep))
     plain = symbols(nm, common, False)
     readable = symbols(nm, common, True)
     if len(plain) != len(readable):
@@ -115,7 +135,7 @@ def main():
     for b in bad:
         print("not allowed: " + b)
     if bad:
-        print("%d symbols break the export rules" % len(bad))
+        print("%d exported symbols or dependencies break the rules" % len(bad))
         return 1
     print("every exported symbol follows the rules")
     return 0
