@@ -31,6 +31,10 @@ int32_t swapItem(void *context, const UDataSwapper *ds, const char *name, const 
     if (context != nullptr) {
         static_cast<std::vector<std::string> *>(context)->push_back(name);
     }
+    if (length >= 0 && length < 24) {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;  // no room for a data header
+        return 0;
+    }
     const uint8_t *h = static_cast<const uint8_t *>(inData);
     if (memcmp(h + 12, "UCol", 4) == 0) {
         return ucol_swap(ds, inData, length, outData, pErrorCode);
