@@ -8,9 +8,10 @@
 namespace qeltest {
 namespace {
 
-std::string env(const char *name) {
+// The environment overrides the locations the build compiled in.
+std::string env(const char *name, const char *fallback) {
     const char *v = std::getenv(name);
-    return v != nullptr ? std::string(v) : std::string();
+    return v != nullptr ? std::string(v) : std::string(fallback);
 }
 
 bool isDir(const std::string &p) {
@@ -21,17 +22,17 @@ bool isDir(const std::string &p) {
 }  // namespace
 
 std::string ucdDir() {
-    std::string d = env("QEL_TEST_UCD_DIR");
+    std::string d = env("QEL_TEST_UCD_DIR", QEL_DEFAULT_UCD_DIR);
     return isDir(d) ? d : std::string();
 }
 
 std::string sharedDir() {
-    std::string d = env("QEL_TEST_SHARED_DIR");
+    std::string d = env("QEL_TEST_SHARED_DIR", QEL_DEFAULT_SHARED_DIR);
     return isDir(d) ? d : std::string();
 }
 
-std::string sourceDir() { return env("QEL_TEST_SOURCE_DIR"); }
-std::string binaryDir() { return env("QEL_TEST_BINARY_DIR"); }
+std::string sourceDir() { return env("QEL_TEST_SOURCE_DIR", QEL_DEFAULT_SOURCE_DIR); }
+std::string binaryDir() { return env("QEL_TEST_BINARY_DIR", QEL_DEFAULT_BINARY_DIR); }
 
 bool readFile(const std::string &path, std::string &contents) {
     std::ifstream in(path, std::ios::binary);
