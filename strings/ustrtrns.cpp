@@ -81,6 +81,41 @@ inline bool ascii16(const UChar *s) {
     return ((load8(s) | load8(s + 4) | load8(s + 8) | load8(s + 12)) & kNonAscii16) == 0;
 }
 
+/*
+ * Block copies through local arrays: the compiler cannot prove that the
+ * caller's buffers do not overlap, but it vectorizes copies between locals.
+ */
+inline void widen16(UChar *d, const uint8_t *s) {
+    uint8_t in[16];
+    UChar out[16];
+    memcpy(in, s, 16);
+    for (int k = 0; k < 16; ++k) {
+        out[k] = in[k];
+    }
+    memcpy(d, out, sizeof out);
+}
+
+inline void narrow16(uint8_t *d, const UChar *s) {
+    UChar in[16];
+    uint8_t out[16];
+    memcpy(in, s, sizeof in);
+    for (int k = 0; k < 16; ++k) {
+        out[k] = (uint8_t)in[k];
+    }
+    memcpy(d, out, 16);
+}
+
+/*
+ * Bit k is set when a three-byte sequence whose code point has bits 15..11
+ * equal to k is well-formed: not 0 (overlong) and not 27 (surrogates).
+ */
+constexpr uint32_t kThreeByteOk = 0xf7fffffeU;
+
+/* The code point of the three-byte sequence in the low 24 bits of w (little-endian order). */
+inline uint32_t threeByteValue(uint64_t w) {
+    return (uint32_t)(((w << 12) & 0xf000) | ((w >> 2) & 0xfc0) | ((w >> 16) & 0x3f));
+}
+
 /* ------------------------------------------------------------------ */
 /* UTF-8 decoding                                                      */
 /* ------------------------------------------------------------------ */
@@ -156,9 +191,7 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
         uint8_t b = *s;
         if (b < 0x80) {
             if (count >= 16 && ascii16(s)) {
-                for (int k = 0; k < 16; ++k) {
-                    d[k] = s[k];
-                }
+                widen16(d, s);
                 s += 16;
                 d += 16;
                 count -= 16;
@@ -168,6 +201,31 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
             ++s;
             --count;
         } else if (b >= 0xc2 && b <= 0xdf) {
+            /* Runs of two-byte characters (Greek, Cyrillic, Hebrew, Arabic): four at a time. */
+            while (!U_IS_BIG_ENDIAN && count >= 4) {
+                /* Little-endian lanes of 16 bits: lead byte low, trail byte high. */
+                uint64_t w = load8(s);
+                if ((w & 0xc0e0c0e0c0e0c0e0ULL) != 0x80c080c080c080c0ULL) {
+                    break;
+                }
+                /* Leads C0 and C1 (bits 1..4 clear) are overlong. */
+                if ((((w & 0x001e001e001e001eULL) + 0x7fff7fff7fff7fffULL) & 0x8000800080008000ULL) !=
+                    0x8000800080008000ULL) {
+                    break;
+                }
+                uint64_t units = ((w & 0x001f001f001f001fULL) << 6) | ((w >> 8) & 0x003f003f003f003fULL);
+                memcpy(d, &units, 8);
+                d += 4;
+                s += 8;
+                count -= 4;
+            }
+            if (count == 0) {
+                break;
+            }
+            b = *s;
+            if (b < 0xc2 || b > 0xdf) {
+                continue;
+            }
             uint8_t t = (uint8_t)(s[1] ^ 0x80);
             if (t >= 0x40) {
                 break;
@@ -176,6 +234,47 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
             s += 2;
             --count;
         } else if (b >= 0xe0 && b <= 0xef) {
+            /*
+             * Runs of three-byte characters (most of the BMP): two per 64-bit
+             * load, little-endian, so the first lead byte is the lowest byte.
+             */
+            while (!U_IS_BIG_ENDIAN && count >= 3) {
+                uint64_t w = load8(s);
+                if ((w & 0xc0c0f0c0c0f0ULL) != 0x8080e08080e0ULL) {
+                    break;
+                }
+                uint32_t c1 = threeByteValue(w), c2 = threeByteValue(w >> 24);
+                if (((kThreeByteOk >> (c1 >> 11)) & (kThreeByteOk >> (c2 >> 11)) & 1) == 0) {
+                    break;
+                }
+                if (count >= 5) {
+                    uint64_t x = load8(s + 6);
+                    uint32_t c3 = threeByteValue(x), c4 = threeByteValue(x >> 24);
+                    if ((x & 0xc0c0f0c0c0f0ULL) == 0x8080e08080e0ULL &&
+                        ((kThreeByteOk >> (c3 >> 11)) & (kThreeByteOk >> (c4 >> 11)) & 1) != 0) {
+                        d[0] = (UChar)c1;
+                        d[1] = (UChar)c2;
+                        d[2] = (UChar)c3;
+                        d[3] = (UChar)c4;
+                        d += 4;
+                        s += 12;
+                        count -= 4;
+                        continue;
+                    }
+                }
+                d[0] = (UChar)c1;
+                d[1] = (UChar)c2;
+                d += 2;
+                s += 6;
+                count -= 2;
+            }
+            if (count == 0) {
+                break;
+            }
+            b = *s;
+            if (b < 0xe0 || b > 0xef) {
+                continue;
+            }
             uint8_t t1 = (uint8_t)(s[1] ^ 0x80), t2 = (uint8_t)(s[2] ^ 0x80);
             UChar32 cp = ((b & 0xf) << 12) | (t1 << 6) | t2;
             if ((t1 | t2) >= 0x40 || cp < 0x800 || U_IS_SURROGATE(cp)) {
@@ -256,9 +355,7 @@ UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const c
 
     while (s < limit) {
         while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
-            for (int k = 0; k < 16; ++k) {
-                d[k] = s[k];
-            }
+            widen16(d, s);
             s += 16;
             d += 16;
         }
@@ -345,9 +442,7 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
         UChar32 c = *s;
         if (c < 0x80) {
             if (count >= 16 && ascii16(s)) {
-                for (int k = 0; k < 16; ++k) {
-                    d[k] = (uint8_t)s[k];
-                }
+                narrow16(d, s);
                 s += 16;
                 d += 16;
                 count -= 16;
@@ -363,6 +458,32 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
             ++s;
             --count;
         } else if (!U16_IS_SURROGATE(c)) {
+            /* Runs of units that take three bytes: four at a time. */
+            while (count >= 4) {
+                uint32_t u0 = s[0], u1 = s[1], u2 = s[2], u3 = s[3];
+                if (((kThreeByteOk >> (u0 >> 11)) & (kThreeByteOk >> (u1 >> 11)) &
+                     (kThreeByteOk >> (u2 >> 11)) & (kThreeByteOk >> (u3 >> 11)) & 1) == 0) {
+                    break;
+                }
+                uint8_t out[12];
+                const uint32_t u[4] = {u0, u1, u2, u3};
+                for (int k = 0; k < 4; ++k) {
+                    out[3 * k] = (uint8_t)((u[k] >> 12) | 0xe0);
+                    out[3 * k + 1] = (uint8_t)(((u[k] >> 6) & 0x3f) | 0x80);
+                    out[3 * k + 2] = (uint8_t)((u[k] & 0x3f) | 0x80);
+                }
+                memcpy(d, out, 12);
+                d += 12;
+                s += 4;
+                count -= 4;
+            }
+            if (count == 0) {
+                break;
+            }
+            c = *s;
+            if (c < 0x800 || U16_IS_SURROGATE(c)) {
+                continue;
+            }
             d[0] = (uint8_t)((c >> 12) | 0xe0);
             d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
             d[2] = (uint8_t)((c & 0x3f) | 0x80);
@@ -407,9 +528,7 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
 
     while (s < limit) {
         while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
-            for (int k = 0; k < 16; ++k) {
-                d[k] = (uint8_t)s[k];
-            }
+            narrow16(d, s);
             s += 16;
             d += 16;
         }
@@ -556,9 +675,7 @@ u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, co
         const uint8_t *limit = s + srcLength;
         while (s < limit) {
             while (limit - s >= 16 && ascii16(s)) {
-                for (int k = 0; k < 16; ++k) {
-                    d[k] = s[k];
-                }
+                widen16(d, s);
                 s += 16;
                 d += 16;
             }
@@ -905,9 +1022,7 @@ u_strFromJavaModifiedUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDe
     int32_t pending = 0;
     while (s < limit) {
         while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
-            for (int k = 0; k < 16; ++k) {
-                d[k] = s[k];
-            }
+            widen16(d, s);
             s += 16;
             d += 16;
         }

@@ -808,3 +808,107 @@ TEST(GrowBuffer, AllocationFailureKeepsTheStaticBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-16 of s by single U8_NEXT steps (checked against Table 3-7 in
+// utf_macros_test), ill-formed steps replaced by sub.
+Units decodeByMacro(const Bytes &s, UChar32 sub, int32_t &subs) {
+    Units out;
+    subs = 0;
+    int32_t n = int32_t(s.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT(s.data(), i, n, c);
+        if (c < 0) {
+            c = sub;
+            ++subs;
+        }
+        if (c <= 0xffff) {
+            out.push_back(UChar(c));
+        } else {
+            out.push_back(U16_LEAD(c));
+            out.push_back(U16_TRAIL(c));
+        }
+    }
+    return out;
+}
+
+// Long runs of one kind of character (the block and batch paths of the
+// conversion), with an ill-formed or a different sequence at every
+// position and every run length, against step-by-step decoding.
+TEST(FromUtf8, RunsWithADisruptionAtEveryPosition) {
+    const UChar32 kinds[] = {0x61, 0x436, 0x4e2d, 0x1f600, 0xe9};
+    const Bytes disruptions[] = {
+        {0xe0, 0x80, 0x80}, {0xed, 0xa0, 0x80}, {0xc0, 0x80}, {0xc1}, {0x80}, {0xf4, 0x90, 0x80, 0x80},
+        {0xe4, 0xb8}, {0xd0}, {0x41}, {0xd0, 0xb6}, {0xe4, 0xb8, 0xad}, {0xf0, 0x9f, 0x98, 0x80}, {0xff},
+    };
+    for (UChar32 kind : kinds) {
+        for (int run = 1; run <= 40; ++run) {
+            Bytes base = utf8Of(Points(size_t(run), kind));
+            for (const Bytes &dis : disruptions) {
+                for (size_t at = 0; at <= base.size(); ++at) {
+                    Bytes s = base;
+                    s.insert(s.begin() + long(at), dis.begin(), dis.end());
+                    int32_t wantSubs;
+                    Units want = decodeByMacro(s, 0xfffd, wantSubs);
+                    std::vector<UChar> buf(s.size() + 2);
+                    int32_t len = -7, subs = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    u_strFromUTF8WithSub(buf.data(), int32_t(buf.size()), &len, reinterpret_cast<const char *>(s.data()),
+                                         int32_t(s.size()), 0xfffd, &subs, &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(Units(buf.begin(), buf.begin() + len), want) << hex(s);
+                    ASSERT_EQ(subs, wantSubs) << hex(s);
+                    if (wantSubs == 0) {
+                        // and back to the same bytes
+                        std::vector<char> back(s.size() + 1);
+                        u_strToUTF8(back.data(), int32_t(back.size()), &len, buf.data(), int32_t(want.size()), &st);
+                        ASSERT_EQ(st, U_ZERO_ERROR);
+                        ASSERT_EQ(Bytes(back.begin(), back.begin() + len), s);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The same for UTF-16 -> UTF-8 with lone surrogates and other units.
+TEST(ToUtf8, RunsWithADisruptionAtEveryPosition) {
+    const UChar kinds[] = {0x61, 0x436, 0x4e2d, 0xe9, 0xffff};
+    const Units disruptions[] = {{0xd800}, {0xdc00}, {0xd83d, 0xde00}, {0x41}, {0x800}, {0x7ff}, {0xdbff, 0x41}};
+    for (UChar kind : kinds) {
+        for (int run = 1; run <= 40; ++run) {
+            for (const Units &dis : disruptions) {
+                for (int at = 0; at <= run; ++at) {
+                    Units s(size_t(run), kind);
+                    s.insert(s.begin() + at, dis.begin(), dis.end());
+                    Bytes want;
+                    int32_t wantSubs = 0;
+                    int32_t n = int32_t(s.size());
+                    for (int32_t i = 0; i < n;) {
+                        UChar32 c;
+                        U16_NEXT(s.data(), i, n, c);
+                        if (U_IS_SURROGATE(c)) {
+                            c = 0xfffd;
+                            ++wantSubs;
+                        }
+                        uint8_t tmp[4];
+                        int32_t k = 0;
+                        U8_APPEND_UNSAFE(tmp, k, c);
+                        want.insert(want.end(), tmp, tmp + k);
+                    }
+                    std::vector<char> buf(want.size() + 1);
+                    int32_t len = -7, subs = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    u_strToUTF8WithSub(buf.data(), int32_t(buf.size()), &len, s.data(), n, 0xfffd, &subs, &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(Bytes(buf.begin(), buf.begin() + len), want);
+                    ASSERT_EQ(subs, wantSubs);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
