@@ -93,7 +93,7 @@ inline Bytes makeImage(Layout &L) {
 }
 
 inline Bytes withDataHeader(const Bytes &image, const char *format, uint8_t major, uint8_t minor) {
-    Bytes item(32, 0);
+    Bytes item(32 + image.size(), 0);
     put16(item, 0, 32);
     item[2] = 0xda;
     item[3] = 0x27;
@@ -103,7 +103,9 @@ inline Bytes withDataHeader(const Bytes &image, const char *format, uint8_t majo
     item[16] = major;
     item[17] = minor;
     std::memcpy(&item[24], "QEL", 3);
-    item.insert(item.end(), image.begin(), image.end());
+    if (!image.empty()) {
+        std::memcpy(&item[32], image.data(), image.size());
+    }
     return item;
 }
 
