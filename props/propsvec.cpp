@@ -6,46 +6,46 @@
 #include "foundation/cmemory.h"
 
 struct UPropsVectors {
-    uint32_t *v;
+    uint32_t *rows;   // rowCount rows of (start, limit, values...)
     int32_t columns;  // value columns + 2 (start, limit)
     int32_t maxRows;
-    int32_t rows;
-    int32_t prevRow;  // search hint
-    UBool isCompacted;
+    int32_t rowCount;
+    int32_t lastRowFound;  // search hint
+    UBool compacted;
 };
 
 namespace {
 
 inline uint32_t *rowAt(const UPropsVectors *pv, int32_t i) {
-    return pv->v + (size_t)i * (size_t)pv->columns;
+    return pv->rows + (size_t)i * (size_t)pv->columns;
 }
 
 // The row that contains c (0 <= c <= UPVEC_MAX_CP); the rows cover the
 // whole range, so one always does.
 uint32_t *findRow(UPropsVectors *pv, UChar32 c) {
     // Successive calls mostly go forward by a row or two.
-    int32_t hint = pv->prevRow;
-    for (int32_t i = hint; i < pv->rows && i <= hint + 2; ++i) {
+    int32_t hint = pv->lastRowFound;
+    for (int32_t i = hint; i < pv->rowCount && i <= hint + 2; ++i) {
         uint32_t *row = rowAt(pv, i);
         if ((UChar32)row[0] <= c && c < (UChar32)row[1]) {
-            pv->prevRow = i;
+            pv->lastRowFound = i;
             return row;
         }
     }
-    int32_t start = 0, limit = pv->rows;
+    int32_t start = 0, limit = pv->rowCount;
     while (start < limit - 1) {
         int32_t i = (start + limit) / 2;
         uint32_t *row = rowAt(pv, i);
         if (c < (UChar32)row[0]) {
             limit = i;
         } else if (c < (UChar32)row[1]) {
-            pv->prevRow = i;
+            pv->lastRowFound = i;
             return row;
         } else {
             start = i;
         }
     }
-    pv->prevRow = start;
+    pv->lastRowFound = start;
     return rowAt(pv, start);
 }
 
@@ -74,7 +74,7 @@ void swapRows(uint32_t *a, uint32_t *b, int32_t columns) {
 
 // Heap sort of whole rows in place: no extra memory, O(n log n).
 void sortRows(UPropsVectors *pv) {
-    int32_t n = pv->rows, columns = pv->columns;
+    int32_t n = pv->rowCount, columns = pv->columns;
     auto siftDown = [&](int32_t root, int32_t end) {
         for (;;) {
             int32_t child = 2 * root + 1;
@@ -123,11 +123,11 @@ U_CAPI UPropsVectors *U_EXPORT2 upvec_open(int32_t columns, UErrorCode *pErrorCo
         return nullptr;
     }
     uprv_memset(pv, 0, sizeof(UPropsVectors));
-    pv->v = v;
+    pv->rows = v;
     pv->columns = columns;
     pv->maxRows = UPVEC_INITIAL_ROWS;
-    pv->rows = 2 + (UPVEC_MAX_CP - UPVEC_FIRST_SPECIAL_CP);
-    uprv_memset(v, 0, (size_t)pv->rows * (size_t)columns * 4);
+    pv->rowCount = 2 + (UPVEC_MAX_CP - UPVEC_FIRST_SPECIAL_CP);
+    uprv_memset(v, 0, (size_t)pv->rowCount * (size_t)columns * 4);
     uint32_t *row = v;
     row[0] = 0;
     row[1] = UPVEC_FIRST_SPECIAL_CP;
@@ -142,7 +142,7 @@ U_CAPI UPropsVectors *U_EXPORT2 upvec_open(int32_t columns, UErrorCode *pErrorCo
 
 U_CAPI void U_EXPORT2 upvec_close(UPropsVectors *pv) {
     if (pv != nullptr) {
-        uprv_free(pv->v);
+        uprv_free(pv->rows);
         uprv_free(pv);
     }
 }
@@ -158,7 +158,7 @@ U_CAPI void U_EXPORT2 upvec_setValue(UPropsVectors *pv, UChar32 start, UChar32 e
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return;
     }
-    if (pv->isCompacted) {
+    if (pv->compacted) {
         *pErrorCode = U_NO_WRITE_PERMISSION;
         return;
     }
@@ -173,7 +173,7 @@ U_CAPI void U_EXPORT2 upvec_setValue(UPropsVectors *pv, UChar32 start, UChar32 e
     int32_t splitLastRow = limit != (UChar32)lastRow[1] && value != (lastRow[column] & mask);
 
     if (splitFirstRow || splitLastRow) {
-        int32_t rows = pv->rows;
+        int32_t rows = pv->rowCount;
         if (rows + splitFirstRow + splitLastRow > pv->maxRows) {
             int32_t newMaxRows;
             if (pv->maxRows < UPVEC_MEDIUM_ROWS) {
@@ -190,20 +190,20 @@ U_CAPI void U_EXPORT2 upvec_setValue(UPropsVectors *pv, UChar32 start, UChar32 e
                 *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
                 return;
             }
-            uprv_memcpy(newVectors, pv->v, (size_t)rows * (size_t)columns * 4);
-            firstRow = newVectors + (firstRow - pv->v);
-            lastRow = newVectors + (lastRow - pv->v);
-            uprv_free(pv->v);
-            pv->v = newVectors;
+            uprv_memcpy(newVectors, pv->rows, (size_t)rows * (size_t)columns * 4);
+            firstRow = newVectors + (firstRow - pv->rows);
+            lastRow = newVectors + (lastRow - pv->rows);
+            uprv_free(pv->rows);
+            pv->rows = newVectors;
             pv->maxRows = newMaxRows;
         }
         // Make room behind the last row for the new rows.
-        ptrdiff_t count = (pv->v + (size_t)rows * (size_t)columns) - (lastRow + columns);
+        ptrdiff_t count = (pv->rows + (size_t)rows * (size_t)columns) - (lastRow + columns);
         if (count > 0) {
             uprv_memmove(lastRow + (1 + splitFirstRow + splitLastRow) * columns,
                          lastRow + columns, (size_t)count * 4);
         }
-        pv->rows = rows + splitFirstRow + splitLastRow;
+        pv->rowCount = rows + splitFirstRow + splitLastRow;
         if (splitFirstRow) {
             // Move the affected rows up by one and split the first one.
             count = (lastRow - firstRow) + columns;
@@ -217,7 +217,7 @@ U_CAPI void U_EXPORT2 upvec_setValue(UPropsVectors *pv, UChar32 start, UChar32 e
             lastRow[1] = lastRow[columns] = (uint32_t)limit;
         }
     }
-    pv->prevRow = (int32_t)((lastRow - pv->v) / columns);
+    pv->lastRowFound = (int32_t)((lastRow - pv->rows) / columns);
 
     firstRow += column;
     lastRow += column;
@@ -232,7 +232,7 @@ U_CAPI void U_EXPORT2 upvec_setValue(UPropsVectors *pv, UChar32 start, UChar32 e
 }
 
 U_CAPI uint32_t U_EXPORT2 upvec_getValue(const UPropsVectors *pv, UChar32 c, int32_t column) {
-    if (pv == nullptr || pv->isCompacted || c < 0 || c > UPVEC_MAX_CP || column < 0 ||
+    if (pv == nullptr || pv->compacted || c < 0 || c > UPVEC_MAX_CP || column < 0 ||
         column >= pv->columns - 2) {
         return 0;
     }
@@ -243,7 +243,7 @@ U_CAPI uint32_t U_EXPORT2 upvec_getValue(const UPropsVectors *pv, UChar32 c, int
 
 U_CAPI uint32_t *U_EXPORT2 upvec_getRow(const UPropsVectors *pv, int32_t rowIndex,
                                         UChar32 *pRangeStart, UChar32 *pRangeEnd) {
-    if (pv == nullptr || pv->isCompacted || rowIndex < 0 || rowIndex >= pv->rows) {
+    if (pv == nullptr || pv->compacted || rowIndex < 0 || rowIndex >= pv->rowCount) {
         return nullptr;
     }
     uint32_t *row = rowAt(pv, rowIndex);
@@ -265,11 +265,11 @@ U_CAPI void U_EXPORT2 upvec_compact(UPropsVectors *pv, UPVecCompactHandler *hand
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return;
     }
-    if (pv->isCompacted) {
+    if (pv->compacted) {
         return;
     }
-    pv->isCompacted = TRUE;
-    int32_t rows = pv->rows;
+    pv->compacted = TRUE;
+    int32_t rows = pv->rowCount;
     int32_t columns = pv->columns;
     int32_t valueColumns = columns - 2;
     size_t valueBytes = (size_t)valueColumns * 4;
@@ -278,7 +278,7 @@ U_CAPI void U_EXPORT2 upvec_compact(UPropsVectors *pv, UPVecCompactHandler *hand
 
     // First pass: the row indexes of the special rows, which the handler
     // needs before any real range (for the trie's initial and error value).
-    uint32_t *row = pv->v;
+    uint32_t *row = pv->rows;
     int32_t count = -valueColumns;
     for (int32_t i = 0; i < rows; ++i) {
         UChar32 start = (UChar32)row[0];
@@ -302,38 +302,38 @@ U_CAPI void U_EXPORT2 upvec_compact(UPropsVectors *pv, UPVecCompactHandler *hand
 
     // Second pass: pack the distinct vectors to the front and report the
     // real ranges. The packed position never passes the row being read.
-    row = pv->v;
+    row = pv->rows;
     count = -valueColumns;
     for (int32_t i = 0; i < rows; ++i) {
         UChar32 start = (UChar32)row[0];
         UChar32 limit = (UChar32)row[1];
-        if (count < 0 || 0 != uprv_memcmp(row + 2, pv->v + count, valueBytes)) {
+        if (count < 0 || 0 != uprv_memcmp(row + 2, pv->rows + count, valueBytes)) {
             count += valueColumns;
-            uprv_memmove(pv->v + count, row + 2, valueBytes);
+            uprv_memmove(pv->rows + count, row + 2, valueBytes);
         }
         if (start < UPVEC_FIRST_SPECIAL_CP) {
-            handler(context, start, limit - 1, count, pv->v + count, valueColumns, pErrorCode);
+            handler(context, start, limit - 1, count, pv->rows + count, valueColumns, pErrorCode);
             if (U_FAILURE(*pErrorCode)) {
                 return;
             }
         }
         row += columns;
     }
-    pv->rows = count / valueColumns + 1;
+    pv->rowCount = count / valueColumns + 1;
 }
 
 U_CAPI const uint32_t *U_EXPORT2 upvec_getArray(const UPropsVectors *pv, int32_t *pRows,
                                                 int32_t *pColumns) {
-    if (pv == nullptr || !pv->isCompacted) {
+    if (pv == nullptr || !pv->compacted) {
         return nullptr;
     }
     if (pRows != nullptr) {
-        *pRows = pv->rows;
+        *pRows = pv->rowCount;
     }
     if (pColumns != nullptr) {
         *pColumns = pv->columns - 2;
     }
-    return pv->v;
+    return pv->rows;
 }
 
 U_CAPI uint32_t *U_EXPORT2 upvec_cloneArray(const UPropsVectors *pv, int32_t *pRows,
@@ -341,19 +341,19 @@ U_CAPI uint32_t *U_EXPORT2 upvec_cloneArray(const UPropsVectors *pv, int32_t *pR
     if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
         return nullptr;
     }
-    if (pv == nullptr || !pv->isCompacted) {
+    if (pv == nullptr || !pv->compacted) {
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return nullptr;
     }
-    size_t byteLength = (size_t)pv->rows * (size_t)(pv->columns - 2) * 4;
+    size_t byteLength = (size_t)pv->rowCount * (size_t)(pv->columns - 2) * 4;
     uint32_t *clone = static_cast<uint32_t *>(uprv_malloc(byteLength));
     if (clone == nullptr) {
         *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
         return nullptr;
     }
-    uprv_memcpy(clone, pv->v, byteLength);
+    uprv_memcpy(clone, pv->rows, byteLength);
     if (pRows != nullptr) {
-        *pRows = pv->rows;
+        *pRows = pv->rowCount;
     }
     if (pColumns != nullptr) {
         *pColumns = pv->columns - 2;

@@ -155,6 +155,33 @@ void checkAll(const Built &b, uint32_t initialValue) {
         next = r.limit;
     }
     EXPECT_EQ(next, kCodeSpace);
+
+    // With a value mapping, runs join where the mapped values are equal.
+    ranges.clear();
+    utrie_enum(&b.trie, [](const void *, uint32_t v) -> uint32_t { return v % 3; }, collect,
+               &ranges);
+    next = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Range &r = ranges[i];
+        ASSERT_EQ(r.start, next);
+        if (i > 0) {
+            ASSERT_NE(r.value, ranges[i - 1].value);
+        }
+        for (UChar32 c = r.start; c < r.limit; ++c) {
+            ASSERT_EQ(b.flat[c] % 3, r.value) << std::hex << c;
+        }
+        next = r.limit;
+    }
+    EXPECT_EQ(next, kCodeSpace);
+    // A false result stops at once.
+    int calls = 0;
+    utrie_enum(&b.trie, nullptr,
+               [](const void *context, UChar32, UChar32, uint32_t) -> UBool {
+                   ++*static_cast<int *>(const_cast<void *>(context));
+                   return FALSE;
+               },
+               &calls);
+    EXPECT_EQ(calls, 1);
 }
 
 // utrie2_fromUTrie gives a trie with the same value for every code point
