@@ -10,6 +10,7 @@
 #include "data/udatamem.h"
 #include "foundation/cmemory.h"
 #include "foundation/ucln_cmn.h"
+#include "foundation/uhash.h"
 #include "foundation/umutex.h"
 #include "qel/uversion.h"
 
@@ -39,21 +40,21 @@ UDataFileAccess gDataFileAccess = UDATA_DEFAULT_ACCESS;
 struct DataCacheElement {
     char *name;
     UDataMemory *item;
-    DataCacheElement *next;
 };
-// The package cache: few packages are ever opened, so a list does.
-DataCacheElement *gCommonDataCache = nullptr;
+// The package cache: base name -> DataCacheElement. Created on first use.
+UHashtable *gCommonDataCache = nullptr;
+
+// Value deleter of the package cache: unmaps the package.
+void DataCacheElement_deleter(void *pDCEl) {
+    DataCacheElement *p = static_cast<DataCacheElement *>(pDCEl);
+    udata_close(p->item);
+    uprv_free(p->name);
+    uprv_free(p);
+}
 
 UBool udata_cleanup(void) {
-    DataCacheElement *e = gCommonDataCache;
+    uhash_close(gCommonDataCache);
     gCommonDataCache = nullptr;
-    while (e != nullptr) {
-        DataCacheElement *next = e->next;
-        udata_close(e->item);
-        uprv_free(e->name);
-        uprv_free(e);
-        e = next;
-    }
     for (int32_t i = 0; i < kCommonDataSlots && gCommonQELDataArray[i] != nullptr; ++i) {
         udata_close(gCommonQELDataArray[i]);
         gCommonQELDataArray[i] = nullptr;
@@ -321,14 +322,28 @@ struct PathIteratorHolder {
 // Package cache
 // ---------------------------------------------------------------------------
 
+// The package cache, created under the global mutex; null (with the status
+// set) when it cannot be had. Call with the mutex held.
+UHashtable *udata_getHashTableLocked(UErrorCode *pErr) {
+    if (gCommonDataCache == nullptr && U_SUCCESS(*pErr)) {
+        gCommonDataCache = uhash_open(uhash_hashChars, uhash_compareChars, nullptr, pErr);
+        if (gCommonDataCache != nullptr) {
+            uhash_setValueDeleter(gCommonDataCache, DataCacheElement_deleter);
+            ucln_common_registerCleanup(UCLN_COMMON_UDATA, udata_cleanup);
+        }
+    }
+    return gCommonDataCache;
+}
+
 UDataMemory *udata_findCachedData(const char *path) {
     const char *baseName = findBasename(path);
     UDataMemory *retVal = nullptr;
     umtx_lock(nullptr);
-    for (DataCacheElement *e = gCommonDataCache; e != nullptr; e = e->next) {
-        if (strcmp(e->name, baseName) == 0) {
-            retVal = e->item;
-            break;
+    if (gCommonDataCache != nullptr) {
+        DataCacheElement *el =
+            static_cast<DataCacheElement *>(uhash_get(gCommonDataCache, baseName));
+        if (el != nullptr) {
+            retVal = el->item;
         }
     }
     umtx_unlock(nullptr);
@@ -365,24 +380,30 @@ UDataMemory *udata_cacheDataItem(const char *path, UDataMemory *item, UErrorCode
     newElement->item = copy;
 
     UDataMemory *existing = nullptr;
+    UErrorCode subErr2 = U_ZERO_ERROR;
+    bool putFailed = false;
     umtx_lock(nullptr);
-    for (DataCacheElement *e = gCommonDataCache; e != nullptr; e = e->next) {
-        if (strcmp(e->name, name) == 0) {
-            existing = e->item;
-            break;
+    UHashtable *cache = udata_getHashTableLocked(&subErr2);
+    if (cache != nullptr) {
+        DataCacheElement *el = static_cast<DataCacheElement *>(uhash_get(cache, name));
+        if (el != nullptr) {
+            existing = el->item;
+        } else {
+            uhash_put(cache, name, newElement, &subErr2);
+            putFailed = U_FAILURE(subErr2);  // the table deleted the element
         }
-    }
-    if (existing == nullptr) {
-        newElement->next = gCommonDataCache;
-        gCommonDataCache = newElement;
-        ucln_common_registerCleanup(UCLN_COMMON_UDATA, udata_cleanup);
     }
     umtx_unlock(nullptr);
 
+    if (U_FAILURE(subErr2)) {
+        if (!putFailed) {
+            DataCacheElement_deleter(newElement);
+        }
+        *pErr = subErr2;
+        return nullptr;
+    }
     if (existing != nullptr) {
-        udata_close(copy);  // releases this thread's mapping
-        uprv_free(name);
-        uprv_free(newElement);
+        DataCacheElement_deleter(newElement);  // releases this thread's mapping
         *pErr = U_USING_DEFAULT_WARNING;
         return existing;
     }

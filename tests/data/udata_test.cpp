@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data_test_util.h"
@@ -608,4 +610,31 @@ TEST(UDataLifecycle, AllocationFailures) {
         u_cleanup();
     });
     EXPECT_GT(failures, 5);
+}
+
+TEST(UDataThreads, ConcurrentOpensShareOnePackage) {
+    // Threads racing to open the same package files: each gets its items,
+    // the cache keeps one mapping per package and the losers' mappings are
+    // released (ASan's leak check sees any that are not).
+    setPath(fixtures() + "/files:" + fixtures() + "/pkgs:" + fixtures() + "/own");
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches(0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&mismatches] {
+            for (int i = 0; i < 50; ++i) {
+                if (openText("fixpkg", "tst", "b") != "beta" ||
+                    openText(nullptr, "tst", "both") != "both-from-dat" ||
+                    openText("mypkg", nullptr, "item") != "item-from-file") {
+                    ++mismatches;
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_NE(udata_getOwnPackage(0, &status), nullptr);
+    EXPECT_EQ(udata_getOwnPackage(1, &status), nullptr);
 }
