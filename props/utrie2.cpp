@@ -189,6 +189,27 @@ U_CAPI UTrie2 *U_EXPORT2 utrie2_openFromSerialized(UTrie2ValueBits valueBits, co
         return nullptr;
     }
 
+    // Enumeration skips the null blocks without reading them: they must
+    // hold what the lookups would find there.
+    uint32_t initialValue = is32 ? ((const uint32_t *)(index16 + indexLength))[nullDataOffset]
+                                 : index16[nullDataOffset];
+    for (int32_t i = 1; i < UTRIE2_DATA_BLOCK_LENGTH; ++i) {
+        uint32_t v = is32 ? ((const uint32_t *)(index16 + indexLength))[nullDataOffset + i]
+                          : index16[nullDataOffset + i];
+        if (v != initialValue) {
+            *pErrorCode = U_INVALID_FORMAT_ERROR;
+            return nullptr;
+        }
+    }
+    if (nullIndex2Offset != 0xFFFF) {
+        for (int32_t i = 0; i < UTRIE2_INDEX_2_BLOCK_LENGTH; ++i) {
+            if (((int32_t)index16[nullIndex2Offset + i] << UTRIE2_INDEX_SHIFT) != nullDataOffset) {
+                *pErrorCode = U_INVALID_FORMAT_ERROR;
+                return nullptr;
+            }
+        }
+    }
+
     UTrie2 *trie = (UTrie2 *)uprv_malloc(sizeof(UTrie2));
     if (trie == nullptr) {
         *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
@@ -207,11 +228,11 @@ U_CAPI UTrie2 *U_EXPORT2 utrie2_openFromSerialized(UTrie2ValueBits valueBits, co
     trie->index16 = index16;
     if (is32) {
         trie->values32 = (const uint32_t *)(index16 + indexLength);
-        trie->initialValue = trie->values32[nullDataOffset];
+        trie->initialValue = initialValue;
         trie->errorValue = trie->values32[UTRIE2_BAD_UTF8_DATA_OFFSET];
     } else {
         trie->values16 = index16 + indexLength;
-        trie->initialValue = index16[nullDataOffset];
+        trie->initialValue = initialValue;
         trie->errorValue = index16[indexLength + UTRIE2_BAD_UTF8_DATA_OFFSET];
     }
     if (pActualLength != nullptr) {
@@ -391,7 +412,9 @@ void enumEitherTrie(const UTrie2 *trie, UChar32 start, UChar32 limit, UTrie2Enum
         data32 = trie->values32;
         index2NullOffset = trie->nullIndex2Offset;
         nullBlock = trie->nullDataOffset;
-        highStart = trie->highRangeStart;
+        // BMP lookups always read the linear index, whatever the high range
+        // start says; so does the enumeration.
+        highStart = trie->highRangeStart < 0x10000 ? 0x10000 : trie->highRangeStart;
     } else {
         idx = nullptr;
         data32 = nt->data;

@@ -190,12 +190,24 @@ void fillBlock(uint32_t *block, int32_t start, int32_t limit, uint32_t value,
 /* Compaction                                                        */
 /* ---------------------------------------------------------------- */
 
+// The compaction searches compare at almost every position and nearly
+// always fail at the first entry: a plain loop beats a library call here.
 inline UBool equalInt32(const int32_t *s, const int32_t *t, int32_t length) {
-    return (UBool)(uprv_memcmp(s, t, (size_t)length * 4) == 0);
+    while (length > 0 && *s == *t) {
+        ++s;
+        ++t;
+        --length;
+    }
+    return (UBool)(length == 0);
 }
 
 inline UBool equalUInt32(const uint32_t *s, const uint32_t *t, int32_t length) {
-    return (UBool)(uprv_memcmp(s, t, (size_t)length * 4) == 0);
+    while (length > 0 && *s == *t) {
+        ++s;
+        ++t;
+        --length;
+    }
+    return (UBool)(length == 0);
 }
 
 /** Position in idx[0..index2Length) of a copy of the 64-entry block at otherBlock, or -1. */

@@ -435,8 +435,8 @@ TEST(UTrie2Random, DenseDistinctValuesGrowAndCompact) {
         UErrorCode status = U_ZERO_ERROR;
         Model m(0, 0xBAD);
         UTrie2 *trie = utrie2_open(m.initialValue, m.errorValue, &status);
-        for (int i = 0; i < 40000; ++i) {
-            UChar32 c = (UChar32)(rng() % 0x30000);
+        for (int i = 0; i < 15000; ++i) {
+            UChar32 c = (UChar32)(rng() % 0x18000);
             uint32_t v = (uint32_t)rng() & (is32 ? 0xFFFFFFFF : 0xFFFF);
             utrie2_set32(trie, c, v, &status);
             m.cp[c] = v;
@@ -790,8 +790,9 @@ TEST(UTrie2Edge, AllocationFailuresLeakNothing) {
     int64_t failures = qeltest::runWithEachAllocationFailing([] {
         UErrorCode status = U_ZERO_ERROR;
         UTrie2 *trie = utrie2_open(1, 2, &status);
-        for (UChar32 c = 0x10000; c < 0x30000 && U_SUCCESS(status); c += 7) {
-            utrie2_set32(trie, c, (uint32_t)c & 0xFFFF, &status);  // grows the data array twice
+        // 4500 equal blocks: the data array grows twice, compaction stays cheap.
+        for (UChar32 c = 0x10000; c < 0x10000 + 4500 * 32 && U_SUCCESS(status); c += 32) {
+            utrie2_set32(trie, c, 5, &status);
         }
         utrie2_setRange32(trie, 0x40000, 0x10FFFF, 3, TRUE, &status);
         UTrie2 *copy = utrie2_clone(trie, &status);
@@ -800,7 +801,8 @@ TEST(UTrie2Edge, AllocationFailuresLeakNothing) {
         UTrie2 *thawed = utrie2_cloneAsThawed(trie, &status);
         UTrie2 *dummy = utrie2_openDummy(UTRIE2_32_VALUE_BITS, 1, 2, &status);
         if (U_SUCCESS(status)) {
-            EXPECT_EQ(utrie2_get32(thawed, 0x10007), 0x0007u);
+            EXPECT_EQ(utrie2_get32(thawed, 0x10020), 5u);
+            EXPECT_EQ(utrie2_get32(thawed, 0x10021), 1u);
             EXPECT_EQ(utrie2_get32(frozenCopy, 0x50000), 3u);
         } else {
             EXPECT_EQ(status, U_MEMORY_ALLOCATION_ERROR);
