@@ -35,6 +35,9 @@ constexpr int32_t kCommonDataSlots = 10;
 
 UDataMemory *gCommonQELDataArray[kCommonDataSlots];
 UBool gHaveTriedToLoadCommonData = FALSE;
+// Serialises the one attempt to add qeldt43l.dat, so that a thread that
+// finds it under way waits for its result instead of missing the package.
+UMTX gExtendDataMutex = nullptr;
 UDataFileAccess gDataFileAccess = UDATA_DEFAULT_ACCESS;
 
 struct DataCacheElement {
@@ -522,6 +525,7 @@ UDataMemory *openCommonData(const char *path, int32_t commonDataIndex, UErrorCod
 
 // Adds qeldt43l.dat from the data path to the common data array, once.
 UBool extendQELData(UErrorCode *pErr) {
+    U_NAMESPACE_QUALIFIER Mutex lock(&gExtendDataMutex);
     umtx_lock(nullptr);
     UBool tried = gHaveTriedToLoadCommonData;
     gHaveTriedToLoadCommonData = TRUE;
@@ -662,7 +666,8 @@ UDataMemory *doLoadFromCommonData(const Request &r, UErrorCode *subErrorCode,
                 return nullptr;
             }
             rememberRejection(subErrorCode, extendError);
-            if (!extended) {
+            // Another thread may have added the package file meanwhile.
+            if (!extended && getCommonDataSlot(commonDataIndex) == nullptr) {
                 return nullptr;
             }
             // try the same slot again: it holds the package file now
@@ -850,9 +855,8 @@ U_CAPI const UDataMemory *U_EXPORT2 udata_getOwnPackage(int32_t slot, UErrorCode
     UDataMemory *pkg = openCommonData(kOwnPackage, slot, &errorCode);
     if (pkg == nullptr && !isFatal(errorCode)) {
         errorCode = U_ZERO_ERROR;
-        if (extendQELData(&errorCode)) {
-            pkg = openCommonData(kOwnPackage, slot, &errorCode);
-        }
+        extendQELData(&errorCode);
+        pkg = getCommonDataSlot(slot);
     }
     if (isFatal(errorCode)) {
         *pErrorCode = errorCode;
