@@ -563,7 +563,16 @@ UnicodeString &UnicodeString::doReplace(int32_t start, int32_t length, const UCh
         // The source may be this string's own text: it lies before the
         // destination and is not overwritten.
         if (newLength <= getCapacity() && isBufferWritable()) {
-            arrayCopy(srcChars, srcStart, getArrayStart(), oldLength, srcLength);
+            UChar *dest = getArrayStart() + oldLength;
+            const UChar *src = srcChars + srcStart;
+            if (srcLength <= 4) {
+                // Single characters are the common case: no library call.
+                for (int32_t i = 0; i < srcLength; ++i) {
+                    dest[i] = src[i];
+                }
+            } else {
+                arrayCopy(src, 0, dest, 0, srcLength);
+            }
             setLength(newLength);
             return *this;
         }

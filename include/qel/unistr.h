@@ -404,7 +404,7 @@ public:
     /* Append, insert, replace, remove                                   */
     /* ---------------------------------------------------------------- */
 
-    inline UnicodeString &operator+=(UChar ch) { return doReplace(length(), 0, &ch, 0, 1); }
+    inline UnicodeString &operator+=(UChar ch) { return append(ch); }
     inline UnicodeString &operator+=(UChar32 ch) { return append(ch); }
     inline UnicodeString &operator+=(const UnicodeString &srcText) { return doReplace(length(), 0, srcText, 0, srcText.length()); }
     inline UnicodeString &append(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength) {
@@ -415,7 +415,23 @@ public:
         return doReplace(length(), 0, srcChars, srcStart, srcLength);
     }
     inline UnicodeString &append(const UChar *srcChars, int32_t srcLength) { return doReplace(length(), 0, srcChars, 0, srcLength); }
-    inline UnicodeString &append(UChar srcChar) { return doReplace(length(), 0, &srcChar, 0, 1); }
+    /** Appends one unit; a unit that fits into an owned buffer is stored without a call. */
+    inline UnicodeString &append(UChar srcChar) {
+        int32_t len = length();
+        if (fFlags == kShortString) {
+            if (len < US_STACKBUF_SIZE) {
+                fUnion.fStackBuffer[len] = srcChar;
+                fShortLength = (int8_t)(len + 1);
+                return *this;
+            }
+        } else if (fFlags == kLongString && len < fUnion.fFields.fCapacity &&
+                   __atomic_load_n(reinterpret_cast<int32_t *>(fUnion.fFields.fArray) - 1, __ATOMIC_ACQUIRE) == 1) {
+            fUnion.fFields.fArray[len] = srcChar;
+            setLength(len + 1);
+            return *this;
+        }
+        return doReplace(len, 0, &srcChar, 0, 1);
+    }
     /** Appends a code point (values outside 0..0x10FFFF append nothing). */
     UnicodeString &append(UChar32 srcChar);
 
