@@ -191,6 +191,21 @@ TEST(PackageSwap, DamagedPackagesAreRejected) {
     EXPECT_EQ(swapExact(toBE.ds, unknown, (int32_t)unknown.size(), nullptr), U_UNSUPPORTED_ERROR);
 }
 
+// Two entries may name one item: it is swapped once (twice would undo it).
+TEST(PackageSwap, SharedItemIsSwappedOnce) {
+    Bytes pkg = fixturePackage();
+    put32(pkg, 32 + 16, get32(pkg, 32 + 8));  // entry 1 takes entry 0's item
+    Swapper toBA(false, 0, true, 0), fromBA(true, 0, false, 0);
+    Bytes big, back;
+    std::vector<std::string> seen;
+    ASSERT_EQ(swapExact(toBA.ds, pkg, (int32_t)pkg.size(), &big, &seen), U_ZERO_ERROR);
+    EXPECT_EQ(seen.size(), 2u);
+    uint32_t shared = get32(pkg, 32 + 8);
+    EXPECT_EQ(big[32 + shared + 8], 1);  // its header is big-endian now
+    ASSERT_EQ(swapExact(fromBA.ds, big, (int32_t)big.size(), &back), U_ZERO_ERROR);
+    EXPECT_EQ(back, pkg);
+}
+
 // The command-line tool, on a package from the package tool.
 std::string tool(const char *name) {
     return qeltest::binaryDir() + "/tools/" + name + "/" + name;

@@ -349,6 +349,18 @@ TEST(UTrie, BuilderArguments) {
     EXPECT_TRUE(utrie_set32(copy, 0x41, 2));
     EXPECT_EQ(utrie_get32(b, 0x41, nullptr), 5u);  // independent data
     utrie_close(copy);
+    // Into the caller's record and array when the array is large enough.
+    std::vector<uint32_t> alias(1024);
+    UTrieBuilder rec2;
+    copy = utrie_clone(&rec2, b, alias.data(), 1024);
+    ASSERT_EQ(copy, &rec2);
+    EXPECT_EQ(utrie_getData(copy, &length), alias.data());
+    EXPECT_EQ(utrie_get32(copy, 0x1000, nullptr), 1u);
+    utrie_close(copy);  // owns neither
+    copy = utrie_clone(nullptr, b, alias.data(), 512);  // too small: allocates
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(utrie_getData(copy, &length), alias.data());
+    utrie_close(copy);
     utrie_close(b);
     EXPECT_EQ(utrie_clone(nullptr, nullptr, nullptr, 0), nullptr);
 
