@@ -42,13 +42,12 @@
  * numbers each. Returns false on a write error.
  */
 template <typename T>
-inline bool utrie2_writeSourceArray(FILE *f, const T *values, int32_t length, int32_t perLine,
-                                    const char *format) {
+inline bool utrie2_writeSourceArray(FILE *f, const T *values, int32_t length, int32_t perLine) {
     for (int32_t i = 0; i < length; ++i) {
         if (i % perLine == 0 && fputs(i == 0 ? "    " : "\n    ", f) < 0) {
             return false;
         }
-        if (fprintf(f, format, (unsigned long)values[i]) < 0) {
+        if (fprintf(f, "0x%lx", (unsigned long)values[i]) < 0) {
             return false;
         }
         if (i + 1 < length && fputs(i % perLine == perLine - 1 ? "," : ", ", f) < 0) {
@@ -77,13 +76,13 @@ inline bool utrie2_writeSource(FILE *f, const UTrie2 *trie, const char *name,
     int32_t index16Length = is32 ? trie->indexCount : trie->indexCount + trie->valueCount;
 
     if (fprintf(f, "static const uint16_t %s_index[%ld] = {\n", name, (long)index16Length) < 0 ||
-        !utrie2_writeSourceArray(f, trie->index16, index16Length, 12, "0x%lx") ||
+        !utrie2_writeSourceArray(f, trie->index16, index16Length, 12) ||
         fputs("};\n\n", f) < 0) {
         return false;
     }
     if (is32 &&
         (fprintf(f, "static const uint32_t %s_data32[%ld] = {\n", name, (long)trie->valueCount) < 0 ||
-         !utrie2_writeSourceArray(f, trie->values32, trie->valueCount, 8, "0x%lx") ||
+         !utrie2_writeSourceArray(f, trie->values32, trie->valueCount, 8) ||
          fputs("};\n\n", f) < 0)) {
         return false;
     }
