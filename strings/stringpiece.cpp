@@ -8,6 +8,8 @@
 
 U_NAMESPACE_BEGIN
 
+const int32_t StringPiece::npos;
+
 StringPiece::StringPiece(const char *str) : ptr_(str), length_(str == nullptr ? 0 : (int32_t)strlen(str)) {}
 
 StringPiece::StringPiece(const StringPiece &x, int32_t pos) {

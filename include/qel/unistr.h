@@ -262,9 +262,9 @@ public:
     inline UChar operator[](int32_t offset) const { return charAt(offset); }
     /** The code point at offset: a unit of a surrogate pair gives the pair; 0xFFFF outside. */
     UChar32 char32At(int32_t offset) const;
-    /** The start of the code point that contains offset (offset pinned). */
+    /** The start of the code point that contains offset; 0 for an offset outside the string. */
     int32_t getChar32Start(int32_t offset) const;
-    /** The limit of the code point that contains offset (offset pinned). */
+    /** The limit of the code point that contains offset; length() for an offset outside the string. */
     int32_t getChar32Limit(int32_t offset) const;
     /** Moves index (pinned) by delta code points, stopping at the ends. */
     int32_t moveIndex32(int32_t index, int32_t delta) const;

@@ -402,6 +402,14 @@ TEST(UnicodeStringRead, CharacterAccess) {
     EXPECT_EQ(s.char32At(7), 0xFFFF);
     EXPECT_EQ(s.getChar32Start(2), 1);
     EXPECT_EQ(s.getChar32Limit(1), 3);
+    EXPECT_EQ(s.getChar32Limit(2), 3);
+    EXPECT_EQ(s.getChar32Start(0), 0);
+    EXPECT_EQ(s.getChar32Start(-1), 0);
+    EXPECT_EQ(s.getChar32Limit(9), 4);
+    EXPECT_EQ(s.moveIndex32(0, 1), 1);
+    UnicodeString pair(u"\U00010000z");
+    EXPECT_EQ(pair.moveIndex32(0, 1), 2);  // a pair counts as one code point
+    EXPECT_EQ(pair.moveIndex32(2, -1), 0);
     EXPECT_EQ(s.moveIndex32(0, 2), 3);
     EXPECT_EQ(s.moveIndex32(1, 1), 3);
     EXPECT_EQ(s.moveIndex32(4, -2), 1);
