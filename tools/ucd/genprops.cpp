@@ -22,11 +22,7 @@
 
 #include "props/defs/propvalues.h"
 #include "props/utrie2.h"
-// The trie writer passes its number format through a parameter.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #include "props/utrie2_writer.h"
-#pragma GCC diagnostic pop
 #include "ucdparse.h"
 
 using ucd::cpName;
@@ -534,7 +530,7 @@ int main(int argc, char **argv) {
     std::fprintf(f, "\nstatic const int32_t countPropsVectors = %zu;\n", rows.size());
     std::fputs("static const int32_t propsVectorsColumns = 3;\n\n", f);
     std::fprintf(f, "static const uint32_t propsVectors[%zu] = {\n", rows.size());
-    ok = ok && utrie2_writeSourceArray(f, rows.data(), static_cast<int32_t>(rows.size()), 3, "0x%lx");
+    ok = ok && utrie2_writeSourceArray(f, rows.data(), static_cast<int32_t>(rows.size()), 3);
     std::fputs("};\n\n#endif\n", f);
     if (!ok || std::ferror(f) || std::fclose(f) != 0) fail("cannot write " + tmp);
     if (std::rename(tmp.c_str(), path.c_str()) != 0) fail("cannot replace " + path);
