@@ -817,6 +817,29 @@ TEST(UTrie2Edge, AllocationFailuresLeakNothing) {
     qeltest::FailingAllocator::uninstall();
 }
 
+qel::SimpleSingleton gDummySingleton;  // zero-initialised static storage
+int gInstantiations = 0;
+
+void *makeDummy(const void *context, UErrorCode &errorCode) {
+    ++gInstantiations;
+    return utrie2_openDummy(UTRIE2_16_VALUE_BITS, *static_cast<const uint32_t *>(context), 0,
+                            &errorCode);
+}
+
+TEST(UTrie2Edge, SingletonBuildsOnceAndClosesItsTrie) {
+    qel::UTrie2Singleton singleton(gDummySingleton);
+    const uint32_t value = 42;
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *first = singleton.getInstance(makeDummy, &value, status);
+    UTrie2 *second = singleton.getInstance(makeDummy, &value, status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(gInstantiations, 1);
+    EXPECT_EQ(UTRIE2_GET16(first, 0x10FFFF), 42);
+    singleton.deleteInstance();  // leak checking sees the trie closed
+    EXPECT_EQ(gDummySingleton.fInstance, nullptr);
+}
+
 /* ------------------------------------------------------------------ */
 /* Corrupt images                                                      */
 /* ------------------------------------------------------------------ */

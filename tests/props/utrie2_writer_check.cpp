@@ -51,8 +51,8 @@ void expectSameTrie(const UTrie2 *written, UTrie2ValueBits bits) {
         ASSERT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(written, c),
                   utrie2_get32FromLeadSurrogateCodeUnit(built, c));
     }
-    EXPECT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(written, 0xD812),
-              bits == UTRIE2_32_VALUE_BITS ? 0x7777u : 0x7777u);
+    EXPECT_EQ(utrie2_get32FromLeadSurrogateCodeUnit(written, 0xD812), 0x7777u);
+    EXPECT_EQ(utrie2_get32(written, 0xD812), 0x6666u);
     EXPECT_EQ(ranges(written), ranges(built));
 
     // No image: not serializable, not clonable; thawing works.
