@@ -111,9 +111,18 @@ inline void narrow16(uint8_t *d, const UChar *s) {
  */
 constexpr uint32_t kThreeByteOk = 0xf7fffffeU;
 
-/* The code point of the three-byte sequence in the low 24 bits of w (little-endian order). */
-inline uint32_t threeByteValue(uint64_t w) {
-    return (uint32_t)(((w << 12) & 0xf000) | ((w >> 2) & 0xfc0) | ((w >> 16) & 0x3f));
+/*
+ * The code points of the two three-byte sequences in the low 48 bits of w
+ * (little-endian order): the first in bits 0..15, the second in bits 24..39.
+ */
+inline uint64_t threeByteValues(uint64_t w) {
+    return ((w & 0x00000f00000fULL) << 12) | ((w & 0x003f00003f00ULL) >> 2) |
+           ((w & 0x3f00003f0000ULL) >> 16);
+}
+
+/* True when both code points of threeByteValues are well-formed (not overlong, no surrogate). */
+inline bool threeBytePairOk(uint64_t v) {
+    return ((kThreeByteOk >> ((v >> 11) & 0x1f)) & (kThreeByteOk >> ((v >> 35) & 0x1f)) & 1) != 0;
 }
 
 /* ------------------------------------------------------------------ */
@@ -197,6 +206,18 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
                 count -= 16;
                 continue;
             }
+            if (!U_IS_BIG_ENDIAN && count >= 8) {
+                /* Copy the ASCII bytes before the first non-ASCII one of the next eight. */
+                uint64_t high = load8(s) & kHighBits8;
+                int32_t n = high == 0 ? 8 : __builtin_ctzll(high) >> 3;
+                for (int32_t k = 0; k < n; ++k) {
+                    d[k] = s[k];
+                }
+                s += n;
+                d += n;
+                count -= n;
+                continue;
+            }
             *d++ = b;
             ++s;
             --count;
@@ -243,27 +264,26 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
                 if ((w & 0xc0c0f0c0c0f0ULL) != 0x8080e08080e0ULL) {
                     break;
                 }
-                uint32_t c1 = threeByteValue(w), c2 = threeByteValue(w >> 24);
-                if (((kThreeByteOk >> (c1 >> 11)) & (kThreeByteOk >> (c2 >> 11)) & 1) == 0) {
+                uint64_t v = threeByteValues(w);
+                if (!threeBytePairOk(v)) {
                     break;
                 }
                 if (count >= 5) {
                     uint64_t x = load8(s + 6);
-                    uint32_t c3 = threeByteValue(x), c4 = threeByteValue(x >> 24);
-                    if ((x & 0xc0c0f0c0c0f0ULL) == 0x8080e08080e0ULL &&
-                        ((kThreeByteOk >> (c3 >> 11)) & (kThreeByteOk >> (c4 >> 11)) & 1) != 0) {
-                        d[0] = (UChar)c1;
-                        d[1] = (UChar)c2;
-                        d[2] = (UChar)c3;
-                        d[3] = (UChar)c4;
+                    uint64_t y = threeByteValues(x);
+                    if ((x & 0xc0c0f0c0c0f0ULL) == 0x8080e08080e0ULL && threeBytePairOk(y)) {
+                        d[0] = (UChar)v;
+                        d[1] = (UChar)(v >> 24);
+                        d[2] = (UChar)y;
+                        d[3] = (UChar)(y >> 24);
                         d += 4;
                         s += 12;
                         count -= 4;
                         continue;
                     }
                 }
-                d[0] = (UChar)c1;
-                d[1] = (UChar)c2;
+                d[0] = (UChar)v;
+                d[1] = (UChar)(v >> 24);
                 d += 2;
                 s += 6;
                 count -= 2;
@@ -446,6 +466,18 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
                 s += 16;
                 d += 16;
                 count -= 16;
+                continue;
+            }
+            if (!U_IS_BIG_ENDIAN && count >= 4) {
+                /* Copy the ASCII units before the first other one of the next four. */
+                uint64_t high = load8(s) & kNonAscii16;
+                int32_t n = high == 0 ? 4 : __builtin_ctzll(high) >> 4;
+                for (int32_t k = 0; k < n; ++k) {
+                    d[k] = (uint8_t)s[k];
+                }
+                s += n;
+                d += n;
+                count -= n;
                 continue;
             }
             *d++ = (uint8_t)c;
