@@ -774,8 +774,10 @@ U_CAPI void U_EXPORT2 utrie2_freeze(UTrie2 *trie, UTrie2ValueBits valueBits,
     trie->nullDataOffset = header->dataNullOffset;
     trie->highRangeStart = highStart;
     trie->highRangeValueIndex = dataMove + nt->valueCount - UTRIE2_DATA_GRANULARITY;
-    trie->initialValue = nt->initialValue;
-    trie->errorValue = nt->errorValue;
+    // A 16-bit trie stores every value truncated, these two included.
+    uint32_t valueMask = valueBits == UTRIE2_16_VALUE_BITS ? 0xFFFF : 0xFFFFFFFF;
+    trie->initialValue = nt->initialValue & valueMask;
+    trie->errorValue = nt->errorValue & valueMask;
 
     // BMP and lead surrogate code point index-2 entries, shifted.
     const int32_t *p = nt->index2;

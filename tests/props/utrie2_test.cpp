@@ -572,6 +572,20 @@ TEST(UTrie2Edge, WholeRangeWithAndWithoutOverwrite) {
     utrie2_close(trie);
 }
 
+TEST(UTrie2Edge, SixteenBitTrieTruncatesEveryValue) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(0x10005, 0x2BAD, &status);
+    utrie2_setRange32(trie, 0x100, 0x1FF, 0x30007, TRUE, &status);
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(trie->initialValue, 5u);
+    EXPECT_EQ(utrie2_get32(trie, 0x150), 7u);
+    EXPECT_EQ(utrie2_get32(trie, 0x110000), 0x2BADu);
+    std::vector<Range> expected = {{0, 0xFF, 5}, {0x100, 0x1FF, 7}, {0x200, 0x10FFFF, 5}};
+    EXPECT_EQ(enumRanges(trie), expected);
+    utrie2_close(trie);
+}
+
 TEST(UTrie2Edge, ArgumentAndStateErrors) {
     UErrorCode status = U_ZERO_ERROR;
     UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
