@@ -18,23 +18,10 @@
 #define QEL_UINVCHAR_H
 
 #include "data/udataswp.h"
+#include "qel/ustring.h"
 #include "qel/utypes.h"
 
-/**
- * Widens length bytes of an invariant byte string to UTF-16 (each byte
- * becomes the code unit of the same value). A length of 0 or less does
- * nothing. The bytes must be invariant characters; test a string from
- * outside with uprv_isInvariantString first.
- */
-U_CAPI void U_EXPORT2 u_charsToUChars(const char *cs, UChar *us, int32_t length);
-
-/**
- * Narrows length UTF-16 code units to bytes: an invariant unit becomes its
- * byte, every other unit becomes NUL (0). A length of 0 or less does
- * nothing. Callers that must reject variant characters test the string with
- * uprv_isInvariantUString first.
- */
-U_CAPI void U_EXPORT2 u_UCharsToChars(const UChar *us, char *cs, int32_t length);
+/* u_charsToUChars and u_UCharsToChars are public: see qel/ustring.h. */
 
 /**
  * True when each of the length bytes of s is an invariant character. A

@@ -202,6 +202,25 @@ U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, 
  */
 U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity);
 
+/* Invariant characters (the 7-bit characters common to every ASCII and
+   EBCDIC code page) between byte strings and UTF-16. */
+
+/**
+ * Widens length bytes of an invariant byte string to UTF-16 (each byte
+ * becomes the code unit of the same value). A length of 0 or less does
+ * nothing. The bytes must be invariant characters; test a string from
+ * outside with uprv_isInvariantString first.
+ */
+U_CAPI void U_EXPORT2 u_charsToUChars(const char *cs, UChar *us, int32_t length);
+
+/**
+ * Narrows length UTF-16 code units to bytes: an invariant unit becomes its
+ * byte, every other unit becomes NUL (0). A length of 0 or less does
+ * nothing. Callers that must reject variant characters test the string with
+ * uprv_isInvariantUString first.
+ */
+U_CAPI void U_EXPORT2 u_UCharsToChars(const UChar *us, char *cs, int32_t length);
+
 /* ==== end of string functions ==== */
 
 /* ================================================================== */
