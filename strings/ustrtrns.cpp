@@ -206,13 +206,21 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
                 count -= 16;
                 continue;
             }
-            if (!U_IS_BIG_ENDIAN && count >= 8) {
-                /* Copy the ASCII bytes before the first non-ASCII one of the next eight. */
-                uint64_t high = load8(s) & kHighBits8;
+            if (!U_IS_BIG_ENDIAN && count >= 16) {
+                /*
+                 * Copy the ASCII bytes before the first non-ASCII one of the
+                 * next eight. All eight units are stored; those past the
+                 * ASCII bytes are overwritten by what follows, since the
+                 * remaining 40+ source bytes yield at least seven more units.
+                 */
+                uint64_t w = load8(s);
+                uint64_t high = w & kHighBits8;
                 int32_t n = high == 0 ? 8 : __builtin_ctzll(high) >> 3;
-                for (int32_t k = 0; k < n; ++k) {
-                    d[k] = s[k];
+                UChar out[8];
+                for (int k = 0; k < 8; ++k) {
+                    out[k] = (UChar)((w >> (8 * k)) & 0xff);
                 }
+                memcpy(d, out, sizeof out);
                 s += n;
                 d += n;
                 count -= n;
@@ -468,13 +476,21 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
                 count -= 16;
                 continue;
             }
-            if (!U_IS_BIG_ENDIAN && count >= 4) {
-                /* Copy the ASCII units before the first other one of the next four. */
-                uint64_t high = load8(s) & kNonAscii16;
+            if (!U_IS_BIG_ENDIAN && count >= 8) {
+                /*
+                 * Copy the ASCII units before the first other one of the next
+                 * four. All four bytes are stored; those past the ASCII units
+                 * are overwritten by what follows, since each of the 4+
+                 * remaining units yields at least one byte.
+                 */
+                uint64_t w = load8(s);
+                uint64_t high = w & kNonAscii16;
                 int32_t n = high == 0 ? 4 : __builtin_ctzll(high) >> 4;
-                for (int32_t k = 0; k < n; ++k) {
-                    d[k] = (uint8_t)s[k];
+                uint8_t out[4];
+                for (int k = 0; k < 4; ++k) {
+                    out[k] = (uint8_t)(w >> (16 * k));
                 }
+                memcpy(d, out, 4);
                 s += n;
                 d += n;
                 count -= n;

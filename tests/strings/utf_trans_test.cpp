@@ -912,3 +912,50 @@ TEST(ToUtf8, RunsWithADisruptionAtEveryPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input that yields the least output per source byte (six-byte forms and
+// lone surrogates replaced by a one-unit substitute) after short ASCII runs:
+// the conversion writes the result and the NUL and nothing beyond.
+TEST(BufferConvention, NothingWrittenPastTheResult) {
+    const Bytes six = {0xfc, 0x84, 0x80, 0x80, 0x80, 0x80};
+    for (int ascii = 0; ascii <= 20; ++ascii) {
+        for (int bad = 0; bad <= 12; ++bad) {
+            for (int tail = 0; tail <= 3; ++tail) {
+                Bytes s(size_t(ascii), 0x61);
+                for (int k = 0; k < bad; ++k) s.insert(s.end(), six.begin(), six.end());
+                s.insert(s.end(), size_t(tail), 0x62);
+                int32_t want = ascii + bad + tail;
+                if (want == 0) continue;
+                std::vector<UChar> buf(s.size() + 40, 0x5a5a);
+                int32_t len = -7, subs = -7;
+                UErrorCode st = U_ZERO_ERROR;
+                u_strFromUTF8WithSub(buf.data(), int32_t(buf.size()), &len, reinterpret_cast<const char *>(s.data()),
+                                     int32_t(s.size()), 0x1a, &subs, &st);
+                ASSERT_EQ(st, U_ZERO_ERROR);
+                ASSERT_EQ(len, want);
+                ASSERT_EQ(subs, bad);
+                ASSERT_EQ(buf[size_t(len)], 0);
+                for (size_t k = size_t(len) + 1; k < buf.size(); ++k) {
+                    ASSERT_EQ(buf[k], 0x5a5a) << ascii << " " << bad << " " << tail << " at " << k;
+                }
+                Units u(size_t(ascii), 0x61);
+                u.insert(u.end(), size_t(bad), 0xdc00);
+                u.insert(u.end(), size_t(tail), 0x62);
+                std::vector<char> b8(u.size() * 3 + 40, 0x5a);
+                st = U_ZERO_ERROR;
+                u_strToUTF8WithSub(b8.data(), int32_t(b8.size()), &len, u.data(), int32_t(u.size()), 0x1a, &subs,
+                                   &st);
+                ASSERT_EQ(st, U_ZERO_ERROR);
+                ASSERT_EQ(len, want);
+                ASSERT_EQ(b8[size_t(len)], 0);
+                for (size_t k = size_t(len) + 1; k < b8.size(); ++k) {
+                    ASSERT_EQ(b8[k], 0x5a) << ascii << " " << bad << " " << tail << " at " << k;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
