@@ -4,9 +4,36 @@
 
 #include "alloc_workload.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
+#include "data/ucol_swp.h"
+#include "data/udatamem.h"
 #include "data/udataswp.h"
+#include "foundation/hash.h"
+#include "foundation/uarrsort.h"
+#include "foundation/uhash.h"
+#include "foundation/ulist.h"
+#include "foundation/ustrenum.h"
+#include "foundation/uvector.h"
+#include "foundation/uvectr32.h"
+#include "props/propsvec.h"
+#include "props/utrie.h"
+#include "props/utrie2.h"
+#include "qel/bytestream.h"
+#include "qel/dtintrv.h"
+#include "qel/parsepos.h"
+#include "qel/stringpiece.h"
+#include "qel/uchar.h"
+#include "qel/udata.h"
+#include "qel/uenum.h"
+#include "qel/unistr.h"
+#include "qel/uscript.h"
+#include "qel/ustring.h"
+#include "strings/unistr_hash.h"
+#include "strings/ustr_imp.h"
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
 #include "foundation/singleton.h"
@@ -163,6 +190,894 @@ void localHelpers() {
     sink(lp.getAlias());
 }
 
+// A workload that fails on the way exercises less than it claims: an
+// unexpected failure ends the program with its name (write(2) and abort
+// allocate nothing).
+void require(UErrorCode status, const char *what) {
+    if (U_FAILURE(status)) {
+        const char *parts[] = {"alloc workload: ", what, ": ", u_errorName(status), "\n"};
+        for (const char *part : parts) {
+            ssize_t ignored = write(2, part, std::strlen(part));
+            (void)ignored;
+        }
+        std::abort();
+    }
+}
+
+// ------------------------------------------------------- containers, sorting
+
+// A string block from the hooks: the prefix, 0 to 18 dashes (so that the
+// lengths vary) and the number i.
+char *numberedBlock(const char *prefix, int32_t i) {
+    char num[T_CSTRING_INT64_CAPACITY];
+    T_CString_integerToString(num, i, 10);
+    size_t pl = std::strlen(prefix), nl = std::strlen(num);
+    size_t pad = (size_t)(i % 7) * 3;
+    char *s = static_cast<char *>(uprv_malloc(pl + nl + pad + 1));
+    if (s == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(s, prefix, pl);
+    std::memset(s + pl, '-', pad);
+    std::memcpy(s + pl + pad, num, nl + 1);
+    return s;
+}
+
+void hashTables() {
+    UErrorCode status = U_ZERO_ERROR;
+    // Owned keys and values: growth, replacement (the deleters run on the
+    // old key and value), removal and the shrinking policy.
+    UHashtable *h = uhash_open(uhash_hashChars, uhash_compareChars, uhash_compareChars, &status);
+    uhash_setKeyDeleter(h, uhash_freeBlock);
+    uhash_setValueDeleter(h, uhash_freeBlock);
+    for (int32_t i = 0; i < 3000; ++i) {
+        uhash_put(h, numberedBlock("key", i), numberedBlock("value", i), &status);
+    }
+    for (int32_t i = 0; i < 3000; i += 3) {
+        uhash_put(h, numberedBlock("key", i), numberedBlock("other", i), &status);
+    }
+    char *probe = numberedBlock("key", 5);
+    if (uhash_get(h, probe) == nullptr || uhash_find(h, probe) == nullptr) {
+        require(U_INTERNAL_PROGRAM_ERROR, "uhash_get");
+    }
+    uprv_free(probe);
+    uhash_setResizePolicy(h, U_GROW_AND_SHRINK);
+    for (int32_t i = 0; i < 2950; ++i) {
+        char *k = numberedBlock("key", i);
+        uhash_remove(h, k);
+        uprv_free(k);
+    }
+    int32_t pos = UHASH_FIRST;
+    const UHashElement *e;
+    while ((e = uhash_nextElement(h, &pos)) != nullptr) {
+        if (pos % 2 == 0) {
+            uhash_removeElement(h, e);
+        }
+    }
+    // Integer keys in a caller record, an equal second table.
+    UHashtable filled;
+    uhash_init(&filled, uhash_hashLong, uhash_compareLong, uhash_compareLong, &status);
+    UHashtable *sized = uhash_openSize(uhash_hashLong, uhash_compareLong, uhash_compareLong, 5, &status);
+    for (int32_t i = 1; i <= 1000; ++i) {
+        uhash_iputi(&filled, i * 7919, i, &status);
+        uhash_iputi(sized, i * 7919, i, &status);
+    }
+    sink((const void *)(uintptr_t)uhash_equals(&filled, sized));
+    for (int32_t i = 1; i <= 500; ++i) {
+        sink((const void *)(uintptr_t)uhash_iremovei(sized, i * 7919));
+    }
+    uhash_removeAll(&filled);
+    uhash_close(&filled);
+    uhash_close(sized);
+    // UnicodeString keys, UVector values, nested tables.
+    UHashtable *u = uhash_open(uhash_hashUnicodeString, uhash_compareUnicodeString, nullptr, &status);
+    uhash_setKeyDeleter(u, uhash_deleteUnicodeString);
+    uhash_setValueDeleter(u, uhash_deleteUVector);
+    for (int32_t i = 0; i < 300; ++i) {
+        qel::UnicodeString *key = new qel::UnicodeString((UChar32)(0x10000 + i), 40);
+        qel::UVector *v = new qel::UVector(uhash_freeBlock, nullptr, status);
+        v->addElement(numberedBlock("element", i), status);
+        uhash_put(u, key, v, &status);
+    }
+    qel::UnicodeString probeKey((UChar32)0x10005, 40);
+    sink(uhash_get(u, &probeKey));
+    UHashtable *outer = uhash_open(uhash_hashLong, uhash_compareLong, nullptr, &status);
+    uhash_setValueDeleter(outer, uhash_deleteHashtable);
+    for (int32_t i = 0; i < 20; ++i) {
+        qel::Hashtable *inner = new qel::Hashtable(uhash_hashChars, uhash_compareChars, nullptr, status);
+        inner->setValueDeleter(uhash_freeBlock);
+        inner->put((void *)"inner", numberedBlock("v", i), status);
+        uhash_iput(outer, i, inner, &status);
+    }
+    require(status, "hash tables");
+    uhash_close(outer);
+    uhash_close(u);
+    uhash_close(h);
+}
+
+int8_t compareBlocks(UHashTok a, UHashTok b) {
+    int c = std::strcmp(static_cast<const char *>(a.pointer), static_cast<const char *>(b.pointer));
+    return (int8_t)(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+void copyBlock(UHashTok *dst, UHashTok *src) {
+    dst->pointer = uprv_strdup(static_cast<const char *>(src->pointer));
+}
+
+void vectors() {
+    UErrorCode status = U_ZERO_ERROR;
+    qel::UVector owned(uhash_freeBlock, uhash_compareChars, 1, status);
+    for (int32_t i = 0; i < 2000; ++i) {
+        owned.addElement(numberedBlock("e", (i * 37) % 2000), status);
+    }
+    owned.insertElementAt(numberedBlock("front", 0), 0, status);
+    owned.sortedInsert(numberedBlock("e", 5000), compareBlocks, status);
+    owned.sort(compareBlocks, status);
+    owned.removeElementAt(3);
+    uprv_free(owned.orphanElementAt(7));
+    owned.setElementAt(numberedBlock("replaced", 1), 1);
+    qel::UVector copy(uhash_freeBlock, uhash_compareChars, status);
+    copy.assign(owned, copyBlock, status);
+    sink((const void *)(uintptr_t)(copy == owned));
+    copy.setSize(100, status);
+    copy.setSize(4000, status);
+    copy.ensureCapacity(10000, status);
+    copy.removeAllElements();
+    qel::UVector ints(status);
+    for (int32_t i = 0; i < 3000; ++i) {
+        ints.addElement(3000 - i, status);
+    }
+    ints.sorti(status);
+    qel::UVector *heapVector = new qel::UVector(10, status);
+    heapVector->addElement((void *)&status, status);
+    delete heapVector;
+
+    qel::UVector32 v32(status);
+    for (int32_t i = 0; i < 5000; ++i) {
+        v32.sortedInsert((i * 7919) % 5003, status);
+    }
+    v32.insertElementAt(-1, 0, status);
+    qel::UVector32 other(2, status);
+    other.assign(v32, status);
+    other.removeElementAt(10);
+    sink((const void *)(uintptr_t)other.retainAll(v32));
+    other.setMaxCapacity(100);
+    other.ensureCapacity(50, status);
+    other.setSize(20000);
+    qel::UVector32 *heap32 = new qel::UVector32(status);
+    heap32->addElement(1, status);
+    delete heap32;
+
+    qel::UStack stack(uhash_freeBlock, nullptr, status);
+    for (int32_t i = 0; i < 1000; ++i) {
+        stack.push(numberedBlock("s", i), status);
+    }
+    for (int32_t i = 0; i < 400; ++i) {
+        uprv_free(stack.pop());
+    }
+    qel::UStack istack(1, status);
+    for (int32_t i = 0; i < 1000; ++i) {
+        istack.push(i, status);
+    }
+    while (!istack.empty()) {
+        sink((const void *)(uintptr_t)istack.popi());
+    }
+    require(status, "vectors");
+}
+
+struct Wide {
+    int32_t key;
+    char bytes[500];
+};
+Wide gWide[300];
+
+int32_t compareWide(const void *, const void *left, const void *right) {
+    return static_cast<const Wide *>(left)->key - static_cast<const Wide *>(right)->key;
+}
+
+void sorting() {
+    UErrorCode status = U_ZERO_ERROR;
+    for (int32_t i = 0; i < 300; ++i) {
+        gWide[i].key = (i * 131) % 17;
+        gWide[i].bytes[0] = (char)i;
+    }
+    // Items above 200 bytes are moved through heap scratch space.
+    uprv_sortArray(gWide, 300, (int32_t)sizeof(Wide), compareWide, nullptr, TRUE, &status);
+    uprv_sortArray(gWide, 300, (int32_t)sizeof(Wide), compareWide, nullptr, FALSE, &status);
+    static int32_t ints[4000];
+    static uint16_t shorts[4000];
+    for (int32_t i = 0; i < 4000; ++i) {
+        ints[i] = (i * 7919) % 4001 - 2000;
+        shorts[i] = (uint16_t)(i * 7919);
+    }
+    uprv_sortArray(ints, 4000, 4, uprv_int32Comparator, nullptr, FALSE, &status);
+    uprv_sortArray(ints, 4000, 4, uprv_uint32Comparator, nullptr, TRUE, &status);
+    uprv_sortArray(shorts, 4000, 2, uprv_uint16Comparator, nullptr, TRUE, &status);
+    require(status, "sorting");
+}
+
+// ------------------------------------------------------------------ strings
+
+UChar gLong[5000];
+UChar gLong2[5000];
+char gBytes[20000];
+UChar32 gUtf32[5000];
+
+// A text of every length of UTF-8 sequence and a surrogate pair, repeated.
+int32_t fillLong(UChar *s, int32_t capacity) {
+    static const UChar pattern[] = {u'a', u'\u00e9', u'\u4e00', 0xd83d, 0xde00, u' ', u'Z'};
+    int32_t n = 0;
+    while (n + 7 < capacity) {
+        for (UChar c : pattern) {
+            s[n++] = c;
+        }
+    }
+    s[n] = 0;
+    return n;
+}
+
+void stringFunctions() {
+    int32_t n = fillLong(gLong, 5000);
+    sink((const void *)(uintptr_t)u_strlen(gLong));
+    sink((const void *)(uintptr_t)u_countChar32(gLong, n));
+    sink((const void *)(uintptr_t)u_strHasMoreChar32Than(gLong, -1, 3000));
+    static const UChar sub[] = {0xde00, u' ', u'Z', u'a', 0};
+    sink(u_strFindFirst(gLong, n, sub, -1));
+    sink(u_strFindLast(gLong, n, sub, 4));
+    sink(u_strstr(gLong, sub));
+    sink(u_strrstr(gLong, sub));
+    sink(u_strchr32(gLong, 0x1f600));
+    sink(u_memrchr32(gLong, 0x4e00, n));
+    static const UChar set[] = {u'Z', u' ', 0};
+    sink((const void *)(uintptr_t)u_strcspn(gLong, set));
+    sink((const void *)(uintptr_t)u_strspn(gLong, set));
+    sink(u_strpbrk(gLong, set));
+    u_strcpy(gLong2, gLong);
+    sink((const void *)(uintptr_t)u_strCompare(gLong, n, gLong2, -1, TRUE));
+    sink((const void *)(uintptr_t)u_strcmpCodePointOrder(gLong, gLong2));
+    sink((const void *)(uintptr_t)u_memcmpCodePointOrder(gLong, gLong2, n));
+    UChar *state = nullptr;
+    for (UChar *tok = u_strtok_r(gLong2, set, &state); tok != nullptr;
+         tok = u_strtok_r(nullptr, set, &state)) {
+        sink(tok);
+    }
+    u_memset(gLong2, u'x', 100);
+    u_memmove(gLong2 + 1, gLong2, 99);
+    gLong2[200] = 0;
+    u_strncat(gLong2, gLong, 50);
+    // Escapes: a long escaped text in every form.
+    static char escaped[6000];
+    size_t k = 0;
+    static const char *forms[] = {"\\u00e9", "\\U0001F600", "\\x41", "\\x{10FFFF}", "\\101",
+                                  "\\n", "\\cA", "\\ud83d\\ude00", "plain"};
+    while (k + 20 < sizeof escaped) {
+        for (const char *f : forms) {
+            size_t l = std::strlen(f);
+            if (k + l + 1 >= sizeof escaped) {
+                break;
+            }
+            std::memcpy(escaped + k, f, l);
+            k += l;
+        }
+    }
+    escaped[k] = 0;
+    int32_t len = u_unescape(escaped, nullptr, 0);
+    sink((const void *)(uintptr_t)u_unescape(escaped, gLong2, 5000));
+    sink((const void *)(uintptr_t)len);
+    u_unescape("\\x{", gLong2, 10);  // malformed
+    UErrorCode status = U_ZERO_ERROR;
+    sink((const void *)(uintptr_t)u_terminateUChars(gLong2, 10, 10, &status));
+    require(status, "string functions");
+}
+
+void utfTransformations() {
+    int32_t n = fillLong(gLong, 5000);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t len = 0, subs = 0;
+    u_strToUTF8(gBytes, (int32_t)sizeof gBytes, &len, gLong, n, &status);
+    int32_t u8 = len;
+    u_strFromUTF8(gLong2, 5000, &len, gBytes, u8, &status);
+    require(status, "UTF-8 round trip");
+    u_strToUTF8(nullptr, 0, &len, gLong, -1, &status);  // measure
+    status = U_ZERO_ERROR;
+    u_strToUTF8(gBytes, 10, &len, gLong, n, &status);  // overflow
+    status = U_ZERO_ERROR;
+    u_strToUTF8(gBytes, (int32_t)sizeof gBytes, &len, gLong, n, &status);
+    u_strFromUTF8Lenient(gLong2, 5000, &len, gBytes, -1, &status);
+    require(status, "lenient UTF-8");
+    // Ill-formed input, replaced.
+    static char bad[3000];
+    for (int32_t i = 0; i < 2999; ++i) {
+        bad[i] = (char)(i % 5 == 0 ? 0xc0 : i % 5 == 1 ? 0xed : i % 5 == 2 ? 0xa0 : 'a');
+    }
+    bad[2999] = 0;
+    u_strFromUTF8WithSub(gLong2, 5000, &len, bad, -1, 0xfffd, &subs, &status);
+    require(status, "UTF-8 with substitution");
+    u_strFromUTF8(gLong2, 5000, &len, bad, -1, &status);  // fails
+    status = U_ZERO_ERROR;
+    UChar lone[1000];
+    for (int32_t i = 0; i < 1000; ++i) {
+        lone[i] = (UChar)(i % 3 == 0 ? 0xd800 : i % 3 == 1 ? u'q' : 0xdc00);
+    }
+    u_strToUTF8WithSub(gBytes, (int32_t)sizeof gBytes, &len, lone, 1000, 0x1f600, &subs, &status);
+    u_strToUTF32(gUtf32, 5000, &len, gLong, n, &status);
+    int32_t n32 = len;
+    u_strFromUTF32(gLong2, 5000, &len, gUtf32, n32, &status);
+    u_strToUTF32WithSub(gUtf32, 5000, &len, lone, 1000, 0xfffd, &subs, &status);
+    gUtf32[0] = 0x110000;
+    gUtf32[1] = -5;
+    gUtf32[2] = 0xdfff;
+    u_strFromUTF32WithSub(gLong2, 5000, &len, gUtf32, n32, 0x3f, &subs, &status);
+    gLong[17] = 0;
+    u_strToJavaModifiedUTF8(gBytes, (int32_t)sizeof gBytes, &len, gLong, n, &status);
+    int32_t mu8 = len;
+    u_strFromJavaModifiedUTF8WithSub(gLong2, 5000, &len, gBytes, mu8, -1, nullptr, &status);
+    u_strFromJavaModifiedUTF8WithSub(gLong2, 5000, &len, bad, 2999, 0xfffd, &subs, &status);
+    require(status, "UTF-16, UTF-32 and modified UTF-8");
+    // A buffer growing from a caller array onto the heap and further.
+    UChar fixed[8];
+    UChar *buffer = fixed;
+    int32_t capacity = 8;
+    u_growBufferFromStatic(fixed, &buffer, &capacity, 100, 8);
+    u_growBufferFromStatic(fixed, &buffer, &capacity, 10000, 100);
+    if (capacity != 10000) {
+        require(U_MEMORY_ALLOCATION_ERROR, "u_growBufferFromStatic");
+    }
+    if (buffer != fixed) {
+        uprv_free(buffer);
+    }
+}
+
+// ---------------------------------------------------------- UnicodeString
+
+void unicodeStrings() {
+    int32_t n = fillLong(gLong, 5000);
+    UErrorCode status = U_ZERO_ERROR;
+    qel::UnicodeString big(gLong, n);
+    qel::UnicodeString shared(big);           // shares the heap text
+    qel::UnicodeString assigned;
+    assigned = big;                           // shares too
+    shared.append((UChar32)0x10400);          // copy on write
+    assigned.setCharAt(3, u'!');
+    qel::UnicodeString fast;
+    fast.fastCopyFrom(big);
+    qel::UnicodeString alias(TRUE, gLong, n);  // read-only alias
+    qel::UnicodeString aliasCopy(alias);
+    aliasCopy.append(u'x');                    // leaves the alias
+    qel::UnicodeString writable(gLong2, 0, 5000);
+    writable.append(big, 0, 100);
+    writable.append(big);                      // outgrows the caller buffer
+    qel::UnicodeString filled(10, (UChar32)0x1f600, 3000);
+    qel::UnicodeString sum = big + filled;
+    sum.findAndReplace(qel::UnicodeString((UChar)0x4e00), qel::UnicodeString("long replacement", -1, qel::UnicodeString::kInvariant));
+    sum.insert(5, filled).remove(10, 50).reverse().trim();
+    sum.padLeading(sum.length() + 300, u'_');
+    sum.padTrailing(sum.length() + 300);
+    sum.handleReplaceBetween(0, 10, big);
+    sum.copy(0, 1000, 2000);
+    sink((const void *)(uintptr_t)sum.indexOf(filled));
+    sink((const void *)(uintptr_t)sum.hashCode());
+    sink((const void *)(uintptr_t)sum.countChar32());
+    qel::UnicodeString sub(sum, 100, 2000);
+    sub.tempSubString(10, 50).extract(0, 10, gLong2, 0);
+    UChar *buf = sub.getBuffer(20000);
+    if (buf != nullptr) {
+        buf[0] = u'B';
+        sub.releaseBuffer(5000);
+    }
+    sink(sub.getTerminatedBuffer());
+    sink((const void *)(uintptr_t)sub.extract(gLong2, 5000, status));
+    require(status, "UnicodeString::extract");
+    sink((const void *)(uintptr_t)sub.extract(0, 200, gBytes, (int32_t)sizeof gBytes, qel::UnicodeString::kInvariant));
+    qel::UnicodeString *clone = static_cast<qel::UnicodeString *>(big.clone());
+    delete clone;
+    // UTF-8 and UTF-32 forms; toUTF8 into a checked array (a std::string
+    // sink would allocate through global new).
+    qel::CheckedArrayByteSink bytes(gBytes, (int32_t)sizeof gBytes);
+    big.toUTF8(bytes);
+    qel::CheckedArrayByteSink small(gBytes, 10);
+    big.toUTF8(small);
+    qel::UnicodeString back = qel::UnicodeString::fromUTF8(qel::StringPiece(gBytes, bytes.NumberOfBytesWritten()));
+    back.setToUTF8(qel::StringPiece(gBytes, bytes.NumberOfBytesWritten() / 2));
+    sink((const void *)(uintptr_t)big.toUTF32(gUtf32, 5000, status));
+    qel::UnicodeString from32 = qel::UnicodeString::fromUTF32(gUtf32, 2000);
+    qel::UnicodeString esc("a\\u00e9\\U0001F600 and a long tail to leave the inline buffer behind", -1,
+                           qel::UnicodeString::kInvariant);
+    qel::UnicodeString unesc = esc.unescape();
+    unesc.setToBogus();
+    unesc.setTo(big, 10);
+    unesc.truncate(5);
+    qel::UnicodeString *heap = new qel::UnicodeString(big);
+    heap->append(*heap);
+    delete heap;
+    qel::StringPiece piece("a byte string", 6);
+    piece.set("other");
+    sink(piece.data());
+    // Companion small classes.
+    qel::ParsePosition pp(3);
+    delete pp.clone();
+    qel::DateInterval di(1.0, 2.0);
+    delete di.clone();
+    require(status, "UnicodeString");
+    if (big.isBogus() || sum.isBogus() || back.isBogus() || from32.isBogus() || bytes.Overflowed()) {
+        require(U_MEMORY_ALLOCATION_ERROR, "UnicodeString contents");
+    }
+}
+
+// ------------------------------------------------------------- enumerations
+
+const char *const kNames[] = {"alpha", "beta",
+                              "a name longer than the thirty-two bytes of the inline buffer",
+                              "gamma", "an even longer name that makes the byte buffer grow once more "
+                                       "and then again when it is converted to UTF-16 text"};
+
+void enumerations() {
+    UErrorCode status = U_ZERO_ERROR;
+    UEnumeration *en = uenum_openCharStringsEnumeration(kNames, 5, &status);
+    sink((const void *)(uintptr_t)uenum_count(en, &status));
+    int32_t len;
+    while (uenum_unext(en, &len, &status) != nullptr) {
+    }
+    uenum_reset(en, &status);
+    while (uenum_next(en, &len, &status) != nullptr) {
+    }
+    uenum_close(en);
+    // Class form over the flat form and back again.
+    qel::UStringEnumeration *cls =
+        new qel::UStringEnumeration(uenum_openCharStringsEnumeration(kNames, 5, &status));
+    while (cls->snext(status) != nullptr) {
+    }
+    cls->reset(status);
+    while (cls->next(&len, status) != nullptr) {
+    }
+    cls->reset(status);
+    while (cls->unext(&len, status) != nullptr) {
+    }
+    UEnumeration *flat = uenum_openFromStringEnumeration(cls, &status);
+    uenum_reset(flat, &status);
+    while (uenum_next(flat, &len, &status) != nullptr) {
+    }
+    uenum_reset(flat, &status);
+    while (uenum_unext(flat, &len, &status) != nullptr) {
+    }
+    uenum_close(flat);
+    // A string list, owned and borrowed strings, as an enumeration.
+    UList *list = ulist_createEmptyList(&status);
+    for (int32_t i = 0; i < 200; ++i) {
+        ulist_addItemEndList(list, numberedBlock("item", i), TRUE, &status);
+    }
+    ulist_addItemBeginList(list, "borrowed", FALSE, &status);
+    sink((const void *)(uintptr_t)ulist_containsString(list, "item5", 5));
+    UEnumeration *le = static_cast<UEnumeration *>(uprv_malloc(sizeof(UEnumeration)));
+    if (le != nullptr) {
+        std::memset(le, 0, sizeof *le);
+        le->context = list;
+        le->closeFn = ulist_close_keyword_values_iterator;
+        le->countFn = ulist_count_keyword_values;
+        le->unextFn = uenum_unextDefault;
+        le->nextFn = ulist_next_keyword_value;
+        le->resetFn = ulist_reset_keyword_values_iterator;
+        uenum_reset(le, &status);
+        while (uenum_unext(le, &len, &status) != nullptr) {
+        }
+        uenum_close(le);
+    } else {
+        ulist_deleteList(list);
+    }
+    require(status, "enumerations");
+}
+
+// -------------------------------------------------------------------- tries
+
+// Serialized images; 4-byte aligned for the trie readers.
+alignas(16) uint8_t gImage[1 << 20];
+alignas(16) uint8_t gImage2[1 << 20];
+
+UBool countRange(const void *context, UChar32, UChar32, uint32_t) {
+    ++*static_cast<int32_t *>(const_cast<void *>(context));
+    return TRUE;
+}
+
+uint32_t halveValue(const void *, uint32_t value) { return value >> 1; }
+
+UTrie2 *buildTrie2(UErrorCode *status) {
+    UTrie2 *t = utrie2_open(0, 0xbad, status);
+    // Many distinct values grow the builder's data array more than once.
+    for (UChar32 c = 0; c < 0x30000; c += 3) {
+        utrie2_set32(t, c, (uint32_t)(c & 0x3ff), status);
+    }
+    utrie2_setRange32(t, 0x40000, 0x10ffff, 0x1234, TRUE, status);
+    utrie2_setRange32(t, 0x50000, 0x60000, 0x55, FALSE, status);
+    for (UChar32 lead = 0xd800; lead < 0xdc00; lead += 5) {
+        utrie2_set32ForLeadSurrogateCodeUnit(t, lead, 0x77, status);
+    }
+    return t;
+}
+
+void utrie2Lifecycle() {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *t = buildTrie2(&status);
+    UTrie2 *thawedBuilder = utrie2_clone(t, &status);  // a builder copy
+    utrie2_set32(thawedBuilder, 0x41, 1, &status);
+    int32_t ranges = 0;
+    utrie2_enum(thawedBuilder, nullptr, countRange, &ranges);
+    utrie2_freeze(t, UTRIE2_16_VALUE_BITS, &status);
+    utrie2_freeze(thawedBuilder, UTRIE2_32_VALUE_BITS, &status);
+    int32_t length = utrie2_serialize(t, gImage, (int32_t)sizeof gImage, &status);
+    int32_t actual = 0;
+    UTrie2 *opened = utrie2_openFromSerialized(UTRIE2_16_VALUE_BITS, gImage, length, &actual, &status);
+    UTrie2 *frozenCopy = utrie2_clone(opened, &status);  // owns a copy of the image
+    UTrie2 *thawed = utrie2_cloneAsThawed(frozenCopy, &status);
+    utrie2_setRange32(thawed, 0, 0x10ffff, 9, FALSE, &status);
+    utrie2_freeze(thawed, UTRIE2_32_VALUE_BITS, &status);
+    utrie2_enum(thawed, halveValue, countRange, &ranges);
+    utrie2_enumForLeadSurrogate(opened, 0xd805, nullptr, countRange, &ranges);
+    for (UChar32 c = 0; c < 0x110000; c += 97) {
+        sink((const void *)(uintptr_t)(utrie2_get32(opened, c) + utrie2_get32(thawed, c)));
+    }
+    sink((const void *)(uintptr_t)utrie2_get32FromLeadSurrogateCodeUnit(opened, 0xd805));
+    sink((const void *)(uintptr_t)utrie2_getVersion(gImage, length, TRUE));
+    // Swap to big-endian and back, in place and into another buffer.
+    UDataSwapper *toBig = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
+    UDataSwapper *toLittle = udata_openSwapper(TRUE, U_ASCII_FAMILY, FALSE, U_ASCII_FAMILY, &status);
+    int32_t swapped = utrie2_swap(toBig, gImage, -1, nullptr, &status);
+    utrie2_swap(toBig, gImage, swapped, gImage2, &status);
+    utrie2_swap(toLittle, gImage2, swapped, gImage2, &status);
+    int32_t length32 = utrie2_serialize(thawedBuilder, gImage, (int32_t)sizeof gImage, &status);
+    utrie2_swap(toBig, gImage, length32, gImage2, &status);
+    udata_closeSwapper(toBig);
+    udata_closeSwapper(toLittle);
+    UTrie2 *dummy = utrie2_openDummy(UTRIE2_32_VALUE_BITS, 5, 6, &status);
+    sink((const void *)(uintptr_t)utrie2_get32(dummy, 0x10000));
+    utrie2_close(dummy);
+    utrie2_close(thawed);
+    utrie2_close(frozenCopy);
+    utrie2_close(opened);
+    utrie2_close(thawedBuilder);
+    utrie2_close(t);
+    // Overflowing serialization and an unfrozen trie: errors, no leaks.
+    UErrorCode e = U_ZERO_ERROR;
+    UTrie2 *open = utrie2_open(1, 2, &e);
+    utrie2_serialize(open, gImage, 0, &e);
+    utrie2_close(open);
+    require(status, "UTrie2");
+}
+
+UBool countLegacyRange(const void *context, UChar32, UChar32, uint32_t) {
+    ++*static_cast<int32_t *>(const_cast<void *>(context));
+    return TRUE;
+}
+
+uint32_t gAliasData[70000];
+
+void legacyTrieAndVectors() {
+    UErrorCode status = U_ZERO_ERROR;
+    // Builders on the heap and in caller memory, cloned, serialized, swapped.
+    UTrieBuilder *b = utrie_open(nullptr, nullptr, 200000, 0, 0, TRUE);
+    for (UChar32 c = 0; c < 0x20000; c += 5) {
+        utrie_set32(b, c, (uint32_t)c & 0xfff);
+    }
+    utrie_setRange32(b, 0x30000, 0x110000, 0x44, TRUE);
+    UTrieBuilder *copy = utrie_clone(nullptr, b, nullptr, 0);
+    UTrieBuilder fill;
+    UTrieBuilder *aliased = utrie_clone(&fill, b, gAliasData, 70000);
+    sink((const void *)(uintptr_t)utrie_get32(copy, 0x105, nullptr));
+    int32_t length = utrie_serialize(b, gImage, (int32_t)sizeof gImage, nullptr, TRUE, &status);
+    length = utrie_serialize(copy, gImage2, (int32_t)sizeof gImage2, nullptr, FALSE, &status);
+    UTrie trie;
+    utrie_unserialize(&trie, gImage2, length, &status);
+    int32_t ranges = 0;
+    utrie_enum(&trie, nullptr, countLegacyRange, &ranges);
+    UTrie2 *converted = utrie2_fromUTrie(&trie, 0, &status);
+    utrie2_close(converted);
+    UDataSwapper *toBig = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
+    utrie_swap(toBig, gImage2, length, gImage, &status);
+    udata_closeSwapper(toBig);
+    alignas(4) static uint8_t dummyData[6000];
+    UTrie dummy;
+    utrie_unserializeDummy(&dummy, dummyData, (int32_t)sizeof dummyData, 3, 4, FALSE, &status);
+    utrie_close(aliased);
+    utrie_close(copy);
+    utrie_close(b);
+
+    // Property vectors: many ranges in three columns, compacted three ways.
+    for (int way = 0; way < 3; ++way) {
+        UPropsVectors *pv = upvec_open(3, &status);
+        for (UChar32 c = 0; c < 0x30000; c += 11) {
+            upvec_setValue(pv, c, c + 4, way, (uint32_t)(c % 29), 0xff, &status);
+            upvec_setValue(pv, c + 2, c + 7, (way + 1) % 3, (uint32_t)(c % 13) << 8, 0xff00, &status);
+        }
+        upvec_setValue(pv, UPVEC_INITIAL_VALUE_CP, UPVEC_INITIAL_VALUE_CP, 0, 1, 0xff, &status);
+        sink((const void *)(uintptr_t)upvec_getValue(pv, 0x111, 0));
+        if (way == 0) {
+            UTrie2 *rows = upvec_compactToUTrie2WithRowIndexes(pv, &status);
+            utrie2_close(rows);
+        } else if (way == 1) {
+            UPVecToUTrie2Context ctx = {nullptr, 0, 0, 0};
+            upvec_compact(pv, upvec_compactToUTrie2Handler, &ctx, &status);
+            utrie2_freeze(ctx.trie, UTRIE2_16_VALUE_BITS, &status);
+            utrie2_close(ctx.trie);
+        } else {
+            UPVecToUTrieContext ctx = {nullptr, 200000, 0, TRUE};
+            upvec_compact(pv, upvec_compactToUTrieHandler, &ctx, &status);
+            utrie_close(ctx.newTrie);
+        }
+        int32_t rowsCount = 0, columns = 0;
+        sink(upvec_getArray(pv, &rowsCount, &columns));
+        uprv_free(upvec_cloneArray(pv, &rowsCount, &columns, &status));
+        upvec_close(pv);
+    }
+    require(status, "UTrie and property vectors");
+}
+
+// ----------------------------------------------------------------- swapping
+
+char gPrinted[512];
+
+void printToBuffer(void *, const char *fmt, va_list args) {
+    // The formatting of utrace, which never allocates.
+    utrace_vformat(gPrinted, (int32_t)sizeof gPrinted, 0, fmt, args);
+}
+
+// Writes a standard data header of 32 bytes (little-endian, ASCII) with
+// the format, then the payload text; returns the item length (16-aligned).
+int32_t writeItem(uint8_t *at, const char *format, const char *text) {
+    std::memset(at, 0, 32);
+    uint16_t headerSize = 32, infoSize = 20;
+    std::memcpy(at, &headerSize, 2);
+    at[2] = 0xda;
+    at[3] = 0x27;
+    std::memcpy(at + 4, &infoSize, 2);
+    at[10] = 2;
+    std::memcpy(at + 12, format, 4);
+    at[16] = 1;
+    std::memcpy(at + 24, "QEL", 4);
+    size_t l = std::strlen(text) + 1;
+    std::memcpy(at + 32, text, l);
+    return (int32_t)((32 + l + 15) & ~(size_t)15);
+}
+
+// A "CmnD" package of count items named <package>/<prefix><i>.tst in
+// caller memory (names in ascending byte order); returns its length.
+int32_t writePackage(uint8_t *buf, int32_t capacity, const char *package, const char *prefix,
+                     int32_t count) {
+    int32_t at = writeItem(buf, "CmnD", "");
+    at = 32;  // the package header carries no payload
+    uint8_t *toc = buf + at;
+    uint32_t c = (uint32_t)count;
+    std::memcpy(toc, &c, 4);
+    int32_t pos = 4 + 8 * count;
+    uint32_t nameOffsets[400];
+    for (int32_t i = 0; i < count; ++i) {
+        char num[8];
+        num[0] = (char)('a' + i / 26 % 26);
+        num[1] = (char)('a' + i % 26);
+        num[2] = 0;
+        nameOffsets[i] = (uint32_t)pos;
+        int32_t l = (int32_t)std::strlen(package);
+        std::memcpy(toc + pos, package, (size_t)l);
+        toc[pos + l] = '/';
+        pos += l + 1;
+        l = (int32_t)std::strlen(prefix);
+        std::memcpy(toc + pos, prefix, (size_t)l);
+        pos += l;
+        std::memcpy(toc + pos, num, 2);
+        std::memcpy(toc + pos + 2, ".tst", 5);
+        pos += 7;
+    }
+    while ((at + pos) % 16 != 0) {
+        toc[pos++] = 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t dataOffset = (uint32_t)pos;
+        std::memcpy(toc + 4 + 8 * i, &nameOffsets[i], 4);
+        std::memcpy(toc + 8 + 8 * i, &dataOffset, 4);
+        if (at + pos + 64 > capacity) {
+            break;
+        }
+        pos += writeItem(toc + pos, "TstA", i % 2 == 0 ? "even item" : "odd");
+    }
+    return at + pos;
+}
+
+int32_t swapPackageItem(void *, const UDataSwapper *ds, const char *, const void *inData,
+                        int32_t length, void *outData, UErrorCode *pErrorCode) {
+    int32_t header = udata_swapDataHeader(ds, inData, length, outData, pErrorCode);
+    if (length < 0) {
+        return header + 16;
+    }
+    if (U_SUCCESS(*pErrorCode) && inData != outData) {
+        std::memcpy(static_cast<uint8_t *>(outData) + header,
+                    static_cast<const uint8_t *>(inData) + header, (size_t)(length - header));
+    }
+    return length;
+}
+
+alignas(16) uint8_t gPackage[1 << 16];
+alignas(16) uint8_t gPackage2[1 << 16];
+
+void swapPackage(int32_t count) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = writePackage(gPackage, (int32_t)sizeof gPackage, "pkg", "item", count);
+    UDataSwapper *ds = udata_openSwapperForInputData(gPackage, length, TRUE, U_EBCDIC_FAMILY, &status);
+    sink((const void *)(uintptr_t)udata_swapPackage(ds, gPackage, -1, nullptr, swapPackageItem, nullptr, &status));
+    udata_swapPackage(ds, gPackage, length, gPackage2, swapPackageItem, nullptr, &status);
+    udata_closeSwapper(ds);
+    require(status, "package swap");
+}
+
+void swappers() {
+    UErrorCode status = U_ZERO_ERROR;
+    for (int forms = 0; forms < 16; ++forms) {
+        UDataSwapper *ds = udata_openSwapper((UBool)(forms & 1), (uint8_t)(forms >> 1 & 1),
+                                             (UBool)(forms >> 2 & 1), (uint8_t)(forms >> 3 & 1), &status);
+        ds->printError = printToBuffer;
+        uint16_t a16[64];
+        uint32_t a32[64];
+        for (int i = 0; i < 64; ++i) {
+            a16[i] = (uint16_t)i;
+            a32[i] = (uint32_t)i * 0x01010101u;
+        }
+        ds->swapArray16(ds, a16, (int32_t)sizeof a16, a16, &status);
+        ds->swapArray32(ds, a32, (int32_t)sizeof a32, a32, &status);
+        sink((const void *)(uintptr_t)udata_readInt32(ds, (int32_t)a32[3]));
+        sink((const void *)(uintptr_t)udata_readInt16(ds, (int16_t)a16[3]));
+        udata_printError(ds, "%s %d\n", "swapper", forms);
+        udata_closeSwapper(ds);
+    }
+    // Headers and invariant strings, from ASCII to EBCDIC and back.
+    alignas(16) static uint8_t item[256];
+    alignas(16) static uint8_t out[256];
+    int32_t length = writeItem(item, "TstA", "payload");
+    UDataSwapper *ds = udata_openSwapperForInputData(item, length, TRUE, U_EBCDIC_FAMILY, &status);
+    udata_swapDataHeader(ds, item, length, out, &status);
+    static const char block[] = "one\0two\0three\0\0\0";
+    char outBlock[sizeof block];
+    udata_swapInvStringBlock(ds, block, (int32_t)sizeof block, outBlock, &status);
+    UDataSwapper *back = udata_openSwapperForInputData(out, length, FALSE, U_ASCII_FAMILY, &status);
+    udata_swapDataHeader(back, out, length, out, &status);
+    UErrorCode bad = U_ZERO_ERROR;
+    udata_swapDataHeader(ds, block, (int32_t)sizeof block, outBlock, &bad);  // no header: an error
+    udata_closeSwapper(back);
+    // An inverse UCA table: header, rows and continuations.
+    alignas(16) static uint8_t inv[512];
+    int32_t invLength = writeItem(inv, "InvC", "");
+    inv[16] = 2;
+    inv[17] = 1;
+    uint32_t rows = 3, conts = 5, table = 32, contsAt = table + 12 * rows,
+             size = (contsAt + 2 * conts + 3) & ~3u;
+    uint32_t words[5] = {size, rows, conts, table, contsAt};
+    invLength = 32;
+    std::memcpy(inv + invLength, words, sizeof words);
+    UDataSwapper *invDs = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
+    int32_t invSize = ucol_swapInverseUCA(invDs, inv, -1, nullptr, &status);
+    ucol_swapInverseUCA(invDs, inv, invSize, out, &status);
+    udata_closeSwapper(invDs);
+    udata_closeSwapper(ds);
+    require(status, "swappers");
+    // A package of a few items (its table sorts on the stack).
+    swapPackage(8);
+}
+
+// -------------------------------------------------------------- properties
+
+UBool countTypeRange(const void *context, UChar32, UChar32, UCharCategory) {
+    ++*static_cast<int32_t *>(const_cast<void *>(context));
+    return TRUE;
+}
+
+void propertySweeps() {
+    uint32_t sum = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    for (UChar32 c = 0; c <= 0x10ffff; ++c) {
+        sum += (uint32_t)u_charType(c);
+        sum += u_isalpha(c) + u_isspace(c) + u_isdigit(c) + u_isUAlphabetic(c) + u_isIDPart(c);
+        sum += (uint32_t)uscript_getScript(c, &status);
+        sum += (uint32_t)ublock_getCode(c);
+        if ((c & 0xff) == 0) {
+            UVersionInfo age;
+            u_charAge(c, age);
+            sum += age[0] + (uint32_t)u_getNumericValue(c) + (uint32_t)u_charDigitValue(c);
+            sum += (uint32_t)u_digit(c, 36);
+        }
+    }
+    int32_t ranges = 0;
+    u_enumCharTypes(countTypeRange, &ranges);
+    UVersionInfo v;
+    u_getUnicodeVersion(v);
+    sink((const void *)(uintptr_t)(sum + (uint32_t)ranges + v[0]));
+    require(status, "property sweeps");
+}
+
+// -------------------------------------------------------------- data loading
+
+alignas(16) uint8_t gOwnPackage[4096];
+alignas(16) uint8_t gAppPackage[4096];
+
+UBool acceptAll(void *, const char *, const char *, const UDataInfo *pInfo) {
+    return pInfo->dataFormat[0] == 'T';
+}
+
+// Opens an item that exists (or, with exists false, one that does not).
+void openAndClose(const char *path, const char *type, const char *name, bool exists = true) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDataMemory *m = udata_open(path, type, name, &status);
+    if (exists) {
+        require(status, name);
+    }
+    sink(udata_getMemory(m));
+    UDataInfo info;
+    info.size = (uint16_t)sizeof info;
+    udata_getInfo(m, &info);
+    udata_close(m);
+    status = U_ZERO_ERROR;
+    m = udata_openChoice(path, type, name, acceptAll, nullptr, &status);
+    if (exists) {
+        require(status, name);
+    }
+    udata_close(m);
+}
+
+void dataInMemory() {
+    UErrorCode status = U_ZERO_ERROR;
+    writePackage(gOwnPackage, (int32_t)sizeof gOwnPackage, "qeldt43l", "own", 12);
+    writePackage(gAppPackage, (int32_t)sizeof gAppPackage, "wlapp", "app", 12);
+    udata_setCommonData(gOwnPackage, &status);
+    udata_setAppData("wlapp", gAppPackage, &status);
+    openAndClose(nullptr, "tst", "ownab");
+    openAndClose("QELDATA", "tst", "ownaa");
+    openAndClose("wlapp", "tst", "appac");
+    openAndClose("wlapp", "tst", "missing", false);
+    openAndClose(nullptr, "tst", "missing", false);
+    const UDataMemory *pkg = udata_getOwnPackage(0, &status);
+    for (int32_t i = 0; i < udata_getPackageItemCount(pkg); ++i) {
+        sink(udata_getPackageItem(pkg, i, nullptr, nullptr));
+    }
+    require(status, "packages in memory");
+}
+
+#ifdef QEL_ABI_DATA_FIXTURES
+void dataOnThePath() {
+    // The library's own package as a file, single files of the own data and
+    // of an application package, application packages by name and by
+    // location.
+    u_setDataDirectory(QEL_ABI_DATA_FIXTURES "/files:" QEL_ABI_DATA_FIXTURES "/own:"
+                       QEL_ABI_DATA_FIXTURES "/pkgs");
+    sink(u_getDataDirectory());
+    openAndClose(nullptr, "tst", "own");
+    openAndClose(nullptr, "tst", "both");
+    openAndClose("qeldt43l-brkitr", "brk", "word");
+    openAndClose("fixpkg", "tst", "a");
+    openAndClose("fixpkg-brkitr", "brk", "word");
+    openAndClose("fixpkg", nullptr, "noext");
+    openAndClose("mypkg", nullptr, "item");
+    openAndClose("fixpkg", "tst", "missing", false);
+    UErrorCode status = U_ZERO_ERROR;
+    udata_setFileAccess(UDATA_ONLY_PACKAGES, &status);
+    openAndClose(nullptr, "tst", "own");
+    openAndClose("fixpkg", "tst", "b");
+    openAndClose(QEL_ABI_DATA_FIXTURES "/pkgs/fixpkg", "brk", "brkitr/word");
+    openAndClose(QEL_ABI_DATA_FIXTURES "/own/qeldt43l", "tst", "own");
+    udata_setFileAccess(UDATA_DEFAULT_ACCESS, &status);
+    openAndClose(QEL_ABI_DATA_FIXTURES "/files/fixpkg", "tst", "a");
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const UDataMemory *pkg = udata_getOwnPackage(slot, &status);
+        sink(udata_getPackageItem(pkg, 0, nullptr, nullptr));
+    }
+    require(status, "data on the path");
+}
+#endif
+
+#ifdef QEL_ABI_LINKED_DATA
+void linkedData() {
+    // The fixture data library linked with this program exports qeldt43_dat.
+    u_setDataDirectory("");
+    openAndClose(nullptr, "tst", "linked");
+    openAndClose("QELDATA", "tst", "both");
+    openAndClose(nullptr, "tst", "missing", false);
+}
+#endif
+
 }  // namespace
 
 // ===================================================================
@@ -178,6 +1093,36 @@ const AllocWorkload kAllocWorkloads[] = {
     {"uprv_strdup, uprv_strndup, number formatting", byteStrings, true},
     {"invariant characters", invariants, false},
     {"MaybeStackArray, LocalMemory, LocalPointer", localHelpers, true},
+    // containers and sorting
+    {"UHashtable: owned keys and values, growth, removal, shrinking, nesting", hashTables, true},
+    {"UVector, UVector32, UStack growth, sorting, assignment", vectors, true},
+    {"uprv_sortArray with large items (heap scratch) and small ones", sorting, true},
+    // strings
+    {"string functions and u_unescape", stringFunctions, false},
+    {"UTF-8, UTF-32, modified UTF-8 transformations, u_growBufferFromStatic", utfTransformations,
+     true},
+    {"UnicodeString: sharing, copy on write, aliases, buffers, UTF-8 and UTF-32", unicodeStrings,
+     true},
+    {"UEnumeration, StringEnumeration, StringList", enumerations, true},
+    // tries and property vectors
+    {"UTrie2 build, freeze, serialize, open, clone, thaw, enumerate, swap", utrie2Lifecycle, true},
+    {"UTrie builders and property vectors, compacted three ways", legacyTrieAndVectors, true},
+    // swapping
+    {"swappers, headers, invariant strings, inverse UCA, a small package", swappers, true},
+    // A package of 300 items is not in the list yet: udata_swapPackage sorts
+    // its table with qsort, whose merge buffer for more than 1 KiB comes from
+    // malloc (data/udataswp.cpp); add {..., [] { swapPackage(300); }, true}
+    // when that sort goes through the hooks.
+    // properties
+    {"u_charType, u_isalpha, uscript_getScript ... over all code points", propertySweeps, false},
+    // data loading
+    {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
+#ifdef QEL_ABI_DATA_FIXTURES
+    {"udata_open of package files and single files on the data path", dataOnThePath, true},
+#endif
+#ifdef QEL_ABI_LINKED_DATA
+    {"udata_open of the linked data library", linkedData, true},
+#endif
 };
 
 const int kAllocWorkloadCount = (int)(sizeof(kAllocWorkloads) / sizeof(kAllocWorkloads[0]));
