@@ -608,8 +608,9 @@ void unicodeStrings() {
 
 const char *const kNames[] = {"alpha", "beta",
                               "a name longer than the thirty-two bytes of the inline buffer",
-                              "gamma", "an even longer name that makes the byte buffer grow once more "
-                                       "and then again when it is converted to UTF-16 text"};
+                              "gamma",
+                              ("an even longer name that makes the byte buffer grow once more "
+                               "and then again when it is converted to UTF-16 text")};
 
 void enumerations() {
     UErrorCode status = U_ZERO_ERROR;
