@@ -3,6 +3,8 @@
 
 #include "data/udataswp.h"
 
+#include "foundation/uarrsort.h"
+
 #include "data/ucmndata.h"
 #include "foundation/cmemory.h"
 #include "foundation/uinvchar.h"
@@ -305,7 +307,7 @@ struct PackageEntry {
     int32_t itemLength;  // bytes up to the next item
 };
 
-extern "C" int compareByDataOffset(const void *a, const void *b) {
+int32_t compareByDataOffset(const void * /*context*/, const void *a, const void *b) {
     uint32_t x = static_cast<const PackageEntry *>(a)->dataOffset;
     uint32_t y = static_cast<const PackageEntry *>(b)->dataOffset;
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -313,7 +315,7 @@ extern "C" int compareByDataOffset(const void *a, const void *b) {
 
 // The table of contents is sorted by strcmp of the names as the host of
 // the output family sees them.
-extern "C" int compareByName(const void *a, const void *b) {
+int32_t compareByName(const void * /*context*/, const void *a, const void *b) {
     return strcmp(static_cast<const PackageEntry *>(a)->name,
                   static_cast<const PackageEntry *>(b)->name);
 }
@@ -397,7 +399,14 @@ U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, in
         }
     }
     // Item lengths: up to the next item in the file.
-    qsort(entries, count, sizeof(PackageEntry), compareByDataOffset);
+    // The library's own sort: qsort may allocate scratch memory behind the
+    // memory hooks.
+    uprv_sortArray(entries, (int32_t)count, (int32_t)sizeof(PackageEntry), compareByDataOffset,
+                   nullptr, FALSE, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        uprv_free(entries);
+        return 0;
+    }
     int32_t result;
     if (length < 0) {
         result = headerSize;
@@ -448,7 +457,8 @@ U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, in
         for (uint32_t i = 0; i < count; ++i) {
             entries[i].name = reinterpret_cast<const char *>(outToc) + entries[i].nameOffset;
         }
-        qsort(entries, count, sizeof(PackageEntry), compareByName);
+        uprv_sortArray(entries, (int32_t)count, (int32_t)sizeof(PackageEntry), compareByName,
+                       nullptr, FALSE, pErrorCode);
         uint32_t outCount;
         ds->writeUInt32(&outCount, count);
         uprv_memcpy(outToc, &outCount, 4);

@@ -395,7 +395,7 @@ uint32_t enumSameValue(const void * /*context*/, uint32_t value) { return value;
  */
 void enumEitherTrie(const UTrie2 *trie, UChar32 start, UChar32 limit, UTrie2EnumValue *enumValue,
                     UTrie2EnumRange *enumRange, const void *context) {
-    if (enumRange == nullptr) {
+    if (trie == nullptr || enumRange == nullptr) {
         return;
     }
     if (enumValue == nullptr) {

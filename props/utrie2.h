@@ -290,7 +290,7 @@ typedef UBool UTrie2EnumRange(const void *context, UChar32 start, UChar32 end, u
 /**
  * Reports U+0000..U+10FFFF as maximal runs of equal mapped values in
  * ascending order (code point values of the lead surrogates, not their code
- * unit values). Works on builders.
+ * unit values). Works on builders. A null trie or callback reports nothing.
  */
 U_CAPI void U_EXPORT2 utrie2_enum(const UTrie2 *trie, UTrie2EnumValue *enumValue,
                                   UTrie2EnumRange *enumRange, const void *context);

@@ -1110,10 +1110,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"UTrie builders and property vectors, compacted three ways", legacyTrieAndVectors, true},
     // swapping
     {"swappers, headers, invariant strings, inverse UCA, a small package", swappers, true},
-    // A package of 300 items is not in the list yet: udata_swapPackage sorts
-    // its table with qsort, whose merge buffer for more than 1 KiB comes from
-    // malloc (data/udataswp.cpp); add {..., [] { swapPackage(300); }, true}
-    // when that sort goes through the hooks.
+    // Large tables once used qsort, whose merge buffer comes from malloc.
+    {"a package of 300 items", [] { swapPackage(300); }, true},
     // properties
     {"u_charType, u_isalpha, uscript_getScript ... over all code points", propertySweeps, false},
     // data loading

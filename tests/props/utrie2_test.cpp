@@ -345,6 +345,10 @@ TEST(UTrie2Edge, EnumerationMapsValuesAndStopsEarly) {
     EXPECT_EQ(calls, 2);
     utrie2_enumForLeadSurrogate(trie, 0xDC00, nullptr, stopAtSecond, &calls);  // not a lead
     EXPECT_EQ(calls, 2);
+    // A null trie (as left by a failed open) reports nothing.
+    utrie2_enum(nullptr, nullptr, stopAtSecond, &calls);
+    utrie2_enumForLeadSurrogate(nullptr, 0xD800, nullptr, stopAtSecond, &calls);
+    EXPECT_EQ(calls, 2);
     utrie2_close(trie);
 }
 
