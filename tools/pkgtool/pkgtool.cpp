@@ -192,7 +192,7 @@ void readManifest(const std::string &manifest, const std::string &buildDir,
 int cmdBuild(int argc, char **argv) {
     std::string out, package, buildDir;
     std::vector<std::string> manifests;
-    std::vector<std::pair<std::string, std::string>> specs;
+    std::vector<std::pair<std::string, std::string>> inputs;
     uint8_t dataVersion[4] = {0, 0, 0, 0};
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
@@ -214,7 +214,7 @@ int cmdBuild(int argc, char **argv) {
             parseVersion(value().c_str(), dataVersion);
         } else if (a.find('=') != std::string::npos && a[0] != '-') {
             size_t eq = a.find('=');
-            specs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+            inputs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
         } else {
             fail("build: unknown argument " + a);
         }
@@ -226,16 +226,16 @@ int cmdBuild(int argc, char **argv) {
         fail("bad package name " + package);
     }
     for (const std::string &m : manifests) {
-        readManifest(m, buildDir, specs);
+        readManifest(m, buildDir, inputs);
     }
     std::vector<Item> items;
-    for (const auto &spec : specs) {
-        if (!validItemName(spec.first)) {
-            fail("bad item name '" + spec.first + "'");
+    for (const auto &input : inputs) {
+        if (!validItemName(input.first)) {
+            fail("bad item name '" + input.first + "'");
         }
         Item item;
-        item.entryName = package + "/" + spec.first;
-        item.file = spec.second;
+        item.entryName = package + "/" + input.first;
+        item.file = input.second;
         if (!readFile(item.file, item.bytes)) {
             fail("cannot read item file " + item.file);
         }
