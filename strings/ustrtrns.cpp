@@ -7,11 +7,13 @@
  * full length reaches the caller (the buffer convention of ustr_imp.h).
  *
  * The writing loops of the UTF-8 <-> UTF-16 conversions are built for
- * speed: runs of ASCII move a block at a time, and a bulk loop handles
- * well-formed characters without bounds checks for as many characters as
- * the source and the buffer hold in the worst case (three bytes per UTF-16
- * unit). Everything else (ill-formed input, the ends of the buffers) leaves
- * the bulk loop and takes the careful per-character path.
+ * speed: a bulk loop runs while the source and the buffer hold more than a
+ * round of the worst case, so that its steps check no bounds. Each round
+ * picks the step that suits the text at hand: blocks of ASCII, 64-bit
+ * words of three-byte characters, branch-free groups of UTF-16 units
+ * below U+0800 (Latin, Greek, Cyrillic), or a few characters of any length
+ * one at a time. Everything else (ill-formed input, the ends of the
+ * buffers) leaves the bulk loop and takes the careful per-character path.
  *
  * What is well-formed: The Unicode Standard D92 and Table 3-7 for UTF-8
  * (shortest form, no surrogates, nothing above U+10FFFF), D91 for UTF-16
@@ -69,6 +71,12 @@ inline uint64_t load8(const void *p) {
     uint64_t w;
     memcpy(&w, p, 8);
     return w;
+}
+
+/* Bit 15 of each 16-bit lane set where that lane of x is zero. */
+inline uint64_t zeroLanes16(uint64_t x) {
+    const uint64_t low15 = 0x7fff7fff7fff7fffULL;
+    return ~(((x & low15) + low15) | x) & ~low15;
 }
 
 /* True when the 16 bytes at s are all ASCII. */
@@ -183,147 +191,128 @@ inline UChar32 nextUtf8(const uint8_t *&s, const uint8_t *limit) {
     return nextUtf8Slow(s, limit, c);
 }
 
+/* Little-endian views of the source, so that byte k of a word is s[k] on every machine. */
+inline uint64_t load8le(const uint8_t *p) {
+    uint64_t w = load8(p);
+#if U_IS_BIG_ENDIAN
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+}
+
 /*
- * Converts well-formed UTF-8 into UTF-16 while the worst case fits: at
- * most count characters, each at most 3 bytes and 1 unit (a supplementary
- * character takes 4 bytes and 2 units and is charged 2). Stops at the
- * first byte that needs the careful path.
+ * One well-formed character of any length (s has at least four readable
+ * bytes, d room for two units); false, having done nothing, when the
+ * sequence is ill-formed.
+ */
+inline bool stepChar(const uint8_t *&s, UChar *&d) {
+    const uint32_t b = s[0];
+    if (b < 0x80) {
+        *d++ = (UChar)b;
+        s += 1;
+        return true;
+    }
+    const uint32_t t1 = s[1] ^ 0x80u;
+    if (b < 0xe0) {
+        if (b < 0xc2 || t1 > 0x3f) {
+            return false;
+        }
+        *d++ = (UChar)(((b & 0x1f) << 6) | t1);
+        s += 2;
+        return true;
+    }
+    const uint32_t t2 = s[2] ^ 0x80u;
+    if (b < 0xf0) {
+        const uint32_t cp = ((b & 0xf) << 12) | (t1 << 6) | t2;
+        if ((t1 | t2) > 0x3f || ((kThreeByteOk >> (cp >> 11)) & 1) == 0) {
+            return false;
+        }
+        *d++ = (UChar)cp;
+        s += 3;
+        return true;
+    }
+    const uint32_t t3 = s[3] ^ 0x80u;
+    const uint32_t cp = ((b & 7) << 18) | (t1 << 12) | (t2 << 6) | t3;
+    if ((t1 | t2 | t3) > 0x3f || b > 0xf4 || cp < 0x10000 || cp > 0x10ffff) {
+        return false;
+    }
+    d[0] = U16_LEAD(cp);
+    d[1] = U16_TRAIL(cp);
+    d += 2;
+    s += 4;
+    return true;
+}
+
+/* True when the six bytes in the low 48 bits of w are two well-formed three-byte sequences. */
+inline bool threeBytePair(uint64_t w) {
+    return (w & 0xc0c0f0c0c0f0ULL) == 0x8080e08080e0ULL && threeBytePairOk(threeByteValues(w));
+}
+
+/*
+ * Runs of three-byte characters (most of the BMP): two per 64-bit load,
+ * the first lead byte the lowest byte, four per round. Returns false when
+ * the text does not start with two of them.
+ */
+inline bool threeByteRun(const uint8_t *&s, const uint8_t *limit, UChar *&d, UChar *dLimit) {
+    uint64_t w = load8le(s);
+    if (!threeBytePair(w)) {
+        return false;
+    }
+    for (;;) {
+        const uint64_t v = threeByteValues(w);
+        d[0] = (UChar)v;
+        d[1] = (UChar)(v >> 24);
+        const uint64_t x = load8le(s + 6);
+        if (!threeBytePair(x)) {
+            s += 6;
+            d += 2;
+            return true;
+        }
+        const uint64_t y = threeByteValues(x);
+        d[2] = (UChar)y;
+        d[3] = (UChar)(y >> 24);
+        s += 12;
+        d += 4;
+        if (limit - s < 32 || dLimit - d < 16) {
+            return true;
+        }
+        w = load8le(s);
+        if (!threeBytePair(w)) {
+            return true;
+        }
+    }
+}
+
+/*
+ * Converts well-formed UTF-8 into UTF-16 while at least 32 bytes and 16
+ * units remain, so that no step checks a bound. Each round takes the step
+ * that suits the text at hand (blocks of ASCII, runs of three-byte
+ * sequences, else eight characters of any length, one at a time) and
+ * stops at the first ill-formed sequence, which is left to the careful
+ * path. The steps write exactly what they convert.
  */
 inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit) {
     const uint8_t *s = src;
     UChar *d = dst;
-    ptrdiff_t count = (limit - s) / 3;
-    if (dLimit - d < count) {
-        count = dLimit - d;
-    }
-    while (count > 0) {
-        uint8_t b = *s;
-        if (b < 0x80) {
-            if (count >= 16 && ascii16(s)) {
+    while (limit - s >= 32 && dLimit - d >= 16) {
+        if (((load8(s) | load8(s + 8) | load8(s + 16)) & kHighBits8) == 0) {
+            /* A run of ASCII (checked over 24 bytes: shorter runs are left to the character steps). */
+            do {
                 widen16(d, s);
                 s += 16;
                 d += 16;
-                count -= 16;
-                continue;
-            }
-            if (!U_IS_BIG_ENDIAN && count >= 16) {
-                /*
-                 * Copy the ASCII bytes before the first non-ASCII one of the
-                 * next eight. All eight units are stored; those past the
-                 * ASCII bytes are overwritten by what follows, since the
-                 * remaining 40+ source bytes yield at least seven more units.
-                 */
-                uint64_t w = load8(s);
-                uint64_t high = w & kHighBits8;
-                int32_t n = high == 0 ? 8 : __builtin_ctzll(high) >> 3;
-                UChar out[8];
-                for (int k = 0; k < 8; ++k) {
-                    out[k] = (UChar)((w >> (8 * k)) & 0xff);
-                }
-                memcpy(d, out, sizeof out);
-                s += n;
-                d += n;
-                count -= n;
-                continue;
-            }
-            *d++ = b;
-            ++s;
-            --count;
-        } else if (b >= 0xc2 && b <= 0xdf) {
-            /* Runs of two-byte characters (Greek, Cyrillic, Hebrew, Arabic): four at a time. */
-            while (!U_IS_BIG_ENDIAN && count >= 4) {
-                /* Little-endian lanes of 16 bits: lead byte low, trail byte high. */
-                uint64_t w = load8(s);
-                if ((w & 0xc0e0c0e0c0e0c0e0ULL) != 0x80c080c080c080c0ULL) {
-                    break;
-                }
-                /* Leads C0 and C1 (bits 1..4 clear) are overlong. */
-                if ((((w & 0x001e001e001e001eULL) + 0x7fff7fff7fff7fffULL) & 0x8000800080008000ULL) !=
-                    0x8000800080008000ULL) {
-                    break;
-                }
-                uint64_t units = ((w & 0x001f001f001f001fULL) << 6) | ((w >> 8) & 0x003f003f003f003fULL);
-                memcpy(d, &units, 8);
-                d += 4;
-                s += 8;
-                count -= 4;
-            }
-            if (count == 0) {
-                break;
-            }
-            b = *s;
-            if (b < 0xc2 || b > 0xdf) {
-                continue;
-            }
-            uint8_t t = (uint8_t)(s[1] ^ 0x80);
-            if (t >= 0x40) {
-                break;
-            }
-            *d++ = (UChar)(((b & 0x1f) << 6) | t);
-            s += 2;
-            --count;
-        } else if (b >= 0xe0 && b <= 0xef) {
-            /*
-             * Runs of three-byte characters (most of the BMP): two per 64-bit
-             * load, little-endian, so the first lead byte is the lowest byte.
-             */
-            while (!U_IS_BIG_ENDIAN && count >= 3) {
-                uint64_t w = load8(s);
-                if ((w & 0xc0c0f0c0c0f0ULL) != 0x8080e08080e0ULL) {
-                    break;
-                }
-                uint64_t v = threeByteValues(w);
-                if (!threeBytePairOk(v)) {
-                    break;
-                }
-                if (count >= 5) {
-                    uint64_t x = load8(s + 6);
-                    uint64_t y = threeByteValues(x);
-                    if ((x & 0xc0c0f0c0c0f0ULL) == 0x8080e08080e0ULL && threeBytePairOk(y)) {
-                        d[0] = (UChar)v;
-                        d[1] = (UChar)(v >> 24);
-                        d[2] = (UChar)y;
-                        d[3] = (UChar)(y >> 24);
-                        d += 4;
-                        s += 12;
-                        count -= 4;
-                        continue;
-                    }
-                }
-                d[0] = (UChar)v;
-                d[1] = (UChar)(v >> 24);
-                d += 2;
-                s += 6;
-                count -= 2;
-            }
-            if (count == 0) {
-                break;
-            }
-            b = *s;
-            if (b < 0xe0 || b > 0xef) {
-                continue;
-            }
-            uint8_t t1 = (uint8_t)(s[1] ^ 0x80), t2 = (uint8_t)(s[2] ^ 0x80);
-            UChar32 cp = ((b & 0xf) << 12) | (t1 << 6) | t2;
-            if ((t1 | t2) >= 0x40 || cp < 0x800 || U_IS_SURROGATE(cp)) {
-                break;
-            }
-            *d++ = (UChar)cp;
-            s += 3;
-            --count;
-        } else if (b >= 0xf0 && b <= 0xf4 && count >= 2) {
-            uint8_t t1 = (uint8_t)(s[1] ^ 0x80), t2 = (uint8_t)(s[2] ^ 0x80),
-                    t3 = (uint8_t)(s[3] ^ 0x80);
-            UChar32 cp = ((b & 7) << 18) | (t1 << 12) | (t2 << 6) | t3;
-            if ((t1 | t2 | t3) >= 0x40 || cp < 0x10000 || cp > 0x10ffff) {
-                break;
-            }
-            d[0] = U16_LEAD(cp);
-            d[1] = U16_TRAIL(cp);
-            d += 2;
-            s += 4;
-            count -= 2;
-        } else {
+            } while (limit - s >= 32 && dLimit - d >= 16 && ascii16(s));
+            continue;
+        }
+        if (threeByteRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        /*
+         * Mixed lengths, words of two-byte letters with the ASCII between
+         * them: eight characters before the next look at the text.
+         */
+        if (!stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d) ||
+            !stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d)) {
             break;
         }
     }
@@ -456,93 +445,199 @@ inline uint8_t *appendUtf8(uint8_t *d, UChar32 c) {
 }
 
 /*
- * Converts well-formed UTF-16 while the worst case fits: at most count
- * units, each at most 3 bytes (a surrogate pair: 2 units, 4 bytes).
+ * Four UTF-16 units as one word, unit k in bits 16k..16k+15 on every
+ * machine.
+ */
+inline uint64_t load4units(const UChar *p) {
+    uint64_t w = load8(p);
+#if U_IS_BIG_ENDIAN
+    w = (w >> 48) | ((w >> 16) & 0xffff0000ULL) | ((w << 16) & 0xffff00000000ULL) | (w << 48);
+#endif
+    return w;
+}
+
+inline void store8le(uint8_t *d, uint64_t v) {
+#if U_IS_BIG_ENDIAN
+    v = __builtin_bswap64(v);
+#endif
+    memcpy(d, &v, 8);
+}
+
+/*
+ * One well-formed character (s has at least two readable units, d room
+ * for four bytes); false, having done nothing, at an unpaired surrogate.
+ */
+inline bool stepUnit(const UChar *&s, uint8_t *&d) {
+    const uint32_t c = s[0];
+    if (c < 0x80) {
+        *d++ = (uint8_t)c;
+        s += 1;
+    } else if (c < 0x800) {
+        d[0] = (uint8_t)((c >> 6) | 0xc0);
+        d[1] = (uint8_t)((c & 0x3f) | 0x80);
+        d += 2;
+        s += 1;
+    } else if (!U16_IS_SURROGATE(c)) {
+        d[0] = (uint8_t)((c >> 12) | 0xe0);
+        d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
+        d[2] = (uint8_t)((c & 0x3f) | 0x80);
+        d += 3;
+        s += 1;
+    } else if (U16_IS_SURROGATE_LEAD(c) && U16_IS_TRAIL(s[1])) {
+        const uint32_t cp = U16_GET_SUPPLEMENTARY(c, s[1]);
+        d[0] = (uint8_t)((cp >> 18) | 0xf0);
+        d[1] = (uint8_t)(((cp >> 12) & 0x3f) | 0x80);
+        d[2] = (uint8_t)(((cp >> 6) & 0x3f) | 0x80);
+        d[3] = (uint8_t)((cp & 0x3f) | 0x80);
+        d += 4;
+        s += 2;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/*
+ * The three bytes of each of two units in the low 48 bits, in memory order:
+ * the units are spread to 24-bit lanes and encoded in place.
+ */
+inline uint64_t threeBytesOfTwo(uint64_t w) {
+    const uint64_t x = (w & 0xffff) | ((w & 0xffff0000ULL) << 8);
+    return 0x8080e08080e0ULL | ((x >> 12) & 0x00000f00000fULL) | ((x << 2) & 0x003f00003f00ULL) |
+           ((x & 0x00003f00003fULL) << 16);
+}
+
+/*
+ * Runs of units that take three bytes (CJK and most of the BMP): four at
+ * a time. Returns false when the text does not start with four of them.
+ * Each round stores two bytes of scratch past what it converts.
+ */
+inline bool threeByteUnitRun(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t *dLimit) {
+    bool any = false;
+    do {
+        const uint64_t w = load4units(s);
+        /* Bits 15..11 of each unit: 0 means it takes fewer bytes, 27 that it is a surrogate. */
+        const uint64_t top = (w >> 11) & 0x001f001f001f001fULL;
+        if ((zeroLanes16(top) | zeroLanes16(top ^ 0x001b001b001b001bULL)) != 0) {
+            break;
+        }
+        store8le(d, threeBytesOfTwo(w));
+        store8le(d + 6, threeBytesOfTwo(w >> 32));
+        d += 12;
+        s += 4;
+        any = true;
+    } while (limit - s >= 16 && dLimit - d >= 48);
+    return any;
+}
+
+/*
+ * ASCII mixed with units below U+0800 (Latin, Greek, Cyrillic ...), four
+ * at a time, without a branch per unit. Returns false when the next four
+ * units hold others. Stores eight bytes: those past the converted ones
+ * are scratch.
+ */
+inline bool oneTwoByteUnits(const UChar *&s, uint8_t *&d) {
+    const uint64_t w = load4units(s);
+    if ((w & 0xf800f800f800f800ULL) != 0) {
+        return false;
+    }
+    const uint64_t two = 0x80c080c080c080c0ULL | ((w >> 6) & 0x001f001f001f001fULL) | ((w & 0x003f003f003f003fULL) << 8);
+    /* 1 in each lane that takes two bytes. */
+    const uint64_t multi = (((w & 0x0780078007800780ULL) + 0x7fff7fff7fff7fffULL) >> 15) & 0x0001000100010001ULL;
+    const uint64_t m = (multi << 16) - multi;
+    const uint64_t v = w ^ ((w ^ two) & m);
+    /* Byte offset of each unit's bytes: the units before it plus those of them that take two. */
+    const uint64_t at = 0x0003000200010000ULL + (multi * 0x0001000100010000ULL);
+    const uint64_t out = (v & 0xffff) | (((v >> 16) & 0xffff) << (8 * ((at >> 16) & 0xffff))) |
+                         (((v >> 32) & 0xffff) << (8 * ((at >> 32) & 0xffff))) | ((v >> 48) << (8 * (at >> 48)));
+    store8le(d, out);
+    d += (at >> 48) + 1 + (multi >> 48);
+    s += 4;
+    return true;
+}
+
+/*
+ * Copies the ASCII units at the start of the next eight (up to eight) and
+ * returns how many. Stores eight bytes: those past the copied ones are
+ * scratch.
+ */
+inline int32_t asciiUnitPrefix(const UChar *&s, uint8_t *&d) {
+    const uint64_t m0 = load8(s) & kNonAscii16, m1 = load8(s + 4) & kNonAscii16;
+#if U_IS_BIG_ENDIAN
+    /* The first unit is in the high lane: count from the top. */
+    const int32_t n0 = m0 != 0 ? __builtin_clzll(m0) >> 4 : 4;
+    const int32_t n1 = m1 != 0 ? __builtin_clzll(m1) >> 4 : 4;
+#else
+    const int32_t n0 = m0 != 0 ? __builtin_ctzll(m0) >> 4 : 4;
+    const int32_t n1 = m1 != 0 ? __builtin_ctzll(m1) >> 4 : 4;
+#endif
+    const int32_t n = n0 + (n0 == 4 ? n1 : 0);
+    UChar in[8];
+    uint8_t out[8];
+    memcpy(in, s, sizeof in);
+    for (int k = 0; k < 8; ++k) {
+        out[k] = (uint8_t)in[k];
+    }
+    memcpy(d, out, 8);
+    s += n;
+    d += n;
+    return n;
+}
+
+/*
+ * Converts well-formed UTF-16 into UTF-8 while at least 32 units and 48
+ * bytes remain, so that no step checks a bound. Each round takes the step
+ * that suits the text at hand (blocks of ASCII; units below U+0800, with
+ * the ASCII runs of Latin text taken whole; runs of three-byte units; else
+ * eight characters of any length, one at a time) and stops at the first
+ * unpaired surrogate, which is left to the careful path.
+ *
+ * A round converts at most 28 units into at most 40 bytes; its wide stores
+ * leave at most 8 bytes of scratch past the result. Those are overwritten:
+ * the 4+ units that remain yield at least as many bytes as the scratch
+ * that the last step left, and the careful path writes until fewer than
+ * 4 bytes of the buffer remain, which lie past the scratch.
  */
 inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uint8_t *dLimit) {
     const UChar *s = src;
     uint8_t *d = dst;
-    ptrdiff_t count = (dLimit - d) / 3;
-    if (limit - s < count) {
-        count = limit - s;
-    }
-    while (count > 0) {
-        UChar32 c = *s;
-        if (c < 0x80) {
-            if (count >= 16 && ascii16(s)) {
+    while (limit - s >= 32 && dLimit - d >= 48) {
+        if (((load8(s) | load8(s + 4) | load8(s + 8) | load8(s + 12) | load8(s + 16) | load8(s + 20)) &
+             kNonAscii16) == 0) {
+            /* A run of ASCII (checked over 24 units: shorter runs are left to the character steps). */
+            do {
                 narrow16(d, s);
                 s += 16;
                 d += 16;
-                count -= 16;
-                continue;
-            }
-            if (!U_IS_BIG_ENDIAN && count >= 8) {
+            } while (limit - s >= 16 && dLimit - d >= 48 && ascii16(s));
+            continue;
+        }
+        const uint8_t *before = d;
+        if (oneTwoByteUnits(s, d)) {
+            if (d - before >= 7) {
+                /* Greek, Cyrillic ...: mostly two-byte letters. Up to sixteen units before the next look. */
+                if (oneTwoByteUnits(s, d) && oneTwoByteUnits(s, d)) {
+                    oneTwoByteUnits(s, d);
+                }
+            } else {
                 /*
-                 * Copy the ASCII units before the first other one of the next
-                 * four. All four bytes are stored; those past the ASCII units
-                 * are overwritten by what follows, since each of the 4+
-                 * remaining units yields at least one byte.
+                 * Latin text (ASCII with some letters below U+0800): the
+                 * ASCII that follows, then four more units, twice.
                  */
-                uint64_t w = load8(s);
-                uint64_t high = w & kNonAscii16;
-                int32_t n = high == 0 ? 4 : __builtin_ctzll(high) >> 4;
-                uint8_t out[4];
-                for (int k = 0; k < 4; ++k) {
-                    out[k] = (uint8_t)(w >> (16 * k));
+                asciiUnitPrefix(s, d);
+                if (oneTwoByteUnits(s, d)) {
+                    asciiUnitPrefix(s, d);
+                    oneTwoByteUnits(s, d);
                 }
-                memcpy(d, out, 4);
-                s += n;
-                d += n;
-                count -= n;
-                continue;
             }
-            *d++ = (uint8_t)c;
-            ++s;
-            --count;
-        } else if (c < 0x800) {
-            d[0] = (uint8_t)((c >> 6) | 0xc0);
-            d[1] = (uint8_t)((c & 0x3f) | 0x80);
-            d += 2;
-            ++s;
-            --count;
-        } else if (!U16_IS_SURROGATE(c)) {
-            /* Runs of units that take three bytes: four at a time. */
-            while (count >= 4) {
-                uint32_t u0 = s[0], u1 = s[1], u2 = s[2], u3 = s[3];
-                if (((kThreeByteOk >> (u0 >> 11)) & (kThreeByteOk >> (u1 >> 11)) &
-                     (kThreeByteOk >> (u2 >> 11)) & (kThreeByteOk >> (u3 >> 11)) & 1) == 0) {
-                    break;
-                }
-                uint8_t out[12];
-                const uint32_t u[4] = {u0, u1, u2, u3};
-                for (int k = 0; k < 4; ++k) {
-                    out[3 * k] = (uint8_t)((u[k] >> 12) | 0xe0);
-                    out[3 * k + 1] = (uint8_t)(((u[k] >> 6) & 0x3f) | 0x80);
-                    out[3 * k + 2] = (uint8_t)((u[k] & 0x3f) | 0x80);
-                }
-                memcpy(d, out, 12);
-                d += 12;
-                s += 4;
-                count -= 4;
-            }
-            if (count == 0) {
-                break;
-            }
-            c = *s;
-            if (c < 0x800 || U16_IS_SURROGATE(c)) {
-                continue;
-            }
-            d[0] = (uint8_t)((c >> 12) | 0xe0);
-            d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
-            d[2] = (uint8_t)((c & 0x3f) | 0x80);
-            d += 3;
-            ++s;
-            --count;
-        } else if (U16_IS_SURROGATE_LEAD(c) && count >= 2 && U16_IS_TRAIL(s[1])) {
-            d = appendUtf8(d, U16_GET_SUPPLEMENTARY(c, s[1]));
-            s += 2;
-            count -= 2;
-        } else {
+            continue;
+        }
+        if (threeByteUnitRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        /* Mixed lengths: a few characters before the next look at the text. */
+        if (!stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) ||
+            !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d)) {
             break;
         }
     }

@@ -959,3 +959,173 @@ TEST(BufferConvention, NothingWrittenPastTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text shaped like words of a script, as the conversions meet it: runs of
+// ASCII, words of two-byte letters with the ASCII between them, runs of
+// three-byte characters, characters of every length in random order, and
+// now and then an ill-formed piece. This walks the switches between the
+// block paths of both directions at every alignment.
+enum Style { kAsciiText, kLatinText, kCyrillicText, kCjkText, kMixedText, kStyles };
+
+struct Text {
+    Bytes utf8;
+    Units utf16;
+};
+
+Text shapedText(std::mt19937 &rng, Style style, size_t minBytes, bool illFormed) {
+    const Bytes bad8[] = {{0x80}, {0xc0, 0x80}, {0xc1, 0xbf}, {0xed, 0xa0, 0x80}, {0xe4, 0xb8},
+                          {0xf0, 0x9f, 0x98}, {0xf4, 0x90, 0x80, 0x80}, {0xff}, {0xc2}};
+    const Units bad16[] = {{0xd800}, {0xdc00}, {0xdbff, 0x41}};
+    Text t;
+    auto letter = [&]() -> UChar32 {
+        uint32_t r = rng() % 100;
+        switch (style) {
+        case kAsciiText:
+            return UChar32('a' + rng() % 26);
+        case kLatinText:
+            return r < 12 ? UChar32(0xc0 + rng() % 0x40) : UChar32('a' + rng() % 26);
+        case kCyrillicText:
+            return r < 3 ? UChar32('A' + rng() % 26) : UChar32(0x430 + rng() % 0x20);
+        case kCjkText:
+            return r < 3 ? UChar32(0x3b1 + rng() % 24) : UChar32(0x4e00 + rng() % 0x5000);
+        default:
+            return r < 35 ? UChar32('a' + rng() % 26)
+                   : r < 50 ? UChar32(0x3b1 + rng() % 24)
+                   : r < 55 ? UChar32(0x7ff - rng() % 2)
+                   : r < 75 ? UChar32(0x4e00 + rng() % 0x5000)
+                   : r < 80 ? UChar32(rng() % 2 ? 0x800 : 0xffff)
+                   : r < 97 ? UChar32(0x1f300 + rng() % 0x300)
+                            : UChar32(rng() % 2 ? 0x10000 : 0x10ffff);
+        }
+    };
+    auto put = [&](UChar32 c) {
+        uint8_t tmp[4];
+        int32_t i = 0;
+        U8_APPEND_UNSAFE(tmp, i, c);
+        t.utf8.insert(t.utf8.end(), tmp, tmp + i);
+        if (c <= 0xffff) {
+            t.utf16.push_back(UChar(c));
+        } else {
+            t.utf16.push_back(U16_LEAD(c));
+            t.utf16.push_back(U16_TRAIL(c));
+        }
+    };
+    while (t.utf8.size() < minBytes) {
+        int word = 1 + int(rng() % (style == kAsciiText ? 40 : 10));
+        for (int k = 0; k < word; ++k) put(letter());
+        if (illFormed && rng() % 8 == 0) {
+            const Bytes &b = bad8[rng() % (sizeof bad8 / sizeof bad8[0])];
+            t.utf8.insert(t.utf8.end(), b.begin(), b.end());
+            const Units &u = bad16[rng() % (sizeof bad16 / sizeof bad16[0])];
+            t.utf16.insert(t.utf16.end(), u.begin(), u.end());
+        }
+        if (style != kCjkText) put(rng() % 10 == 0 ? '.' : ' ');
+    }
+    return t;
+}
+
+// UTF-8 of s by single U16_NEXT steps, lone surrogates replaced by sub, with
+// the length of each character's bytes.
+Bytes encodeByMacro(const Units &s, UChar32 sub, int32_t &subs, std::vector<int> &charLengths) {
+    Bytes out;
+    subs = 0;
+    charLengths.clear();
+    int32_t n = int32_t(s.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c;
+        U16_NEXT(s.data(), i, n, c);
+        if (U_IS_SURROGATE(c)) {
+            c = sub;
+            ++subs;
+        }
+        uint8_t tmp[4];
+        int32_t k = 0;
+        U8_APPEND_UNSAFE(tmp, k, c);
+        out.insert(out.end(), tmp, tmp + k);
+        charLengths.push_back(k);
+    }
+    return out;
+}
+
+TEST(Transformations, ShapedTextOfEveryStyleAgainstSingleSteps) {
+    std::mt19937 rng(20261220);
+    for (int style = 0; style < kStyles; ++style) {
+        for (int round = 0; round < 120; ++round) {
+            const bool illFormed = round % 3 == 2;
+            Text t = shapedText(rng, Style(style), 1 + size_t(rng() % 400), illFormed);
+            SCOPED_TRACE(testing::Message() << "style " << style << " round " << round);
+
+            // UTF-8 -> UTF-16
+            int32_t wantSubs;
+            Units want16 = decodeByMacro(t.utf8, 0xfffd, wantSubs);
+            const char *s8 = reinterpret_cast<const char *>(t.utf8.data());
+            const int32_t n8 = int32_t(t.utf8.size());
+            std::vector<UChar> buf(want16.size() + 40, 0x5a5a);
+            int32_t len = -7, subs = -7;
+            UErrorCode st = U_ZERO_ERROR;
+            u_strFromUTF8WithSub(buf.data(), int32_t(buf.size()), &len, s8, n8, 0xfffd, &subs, &st);
+            ASSERT_EQ(st, U_ZERO_ERROR);
+            ASSERT_EQ(Units(buf.begin(), buf.begin() + len), want16) << hex(t.utf8);
+            ASSERT_EQ(subs, wantSubs);
+            ASSERT_EQ(buf[size_t(len)], 0);
+            for (size_t k = size_t(len) + 1; k < buf.size(); ++k) ASSERT_EQ(buf[k], 0x5a5a) << k;
+            st = U_ZERO_ERROR;
+            u_strFromUTF8(nullptr, 0, &len, s8, n8, &st);
+            if (wantSubs == 0) {
+                ASSERT_EQ(len, int32_t(want16.size()));
+            } else {
+                ASSERT_EQ(st, U_INVALID_CHAR_FOUND);
+            }
+
+            // UTF-16 -> UTF-8
+            std::vector<int> charLengths;
+            Bytes want8 = encodeByMacro(t.utf16, 0xfffd, wantSubs, charLengths);
+            const int32_t n16 = int32_t(t.utf16.size());
+            std::vector<char> b8(want8.size() + 40, 0x5a);
+            st = U_ZERO_ERROR;
+            u_strToUTF8WithSub(b8.data(), int32_t(b8.size()), &len, t.utf16.data(), n16, 0xfffd, &subs, &st);
+            ASSERT_EQ(st, U_ZERO_ERROR);
+            ASSERT_EQ(Bytes(b8.begin(), b8.begin() + len), want8);
+            ASSERT_EQ(subs, wantSubs);
+            ASSERT_EQ(b8[size_t(len)], 0);
+            for (size_t k = size_t(len) + 1; k < b8.size(); ++k) ASSERT_EQ(b8[k], 0x5a) << k;
+            st = U_ZERO_ERROR;
+            u_strToUTF8(nullptr, 0, &len, t.utf16.data(), n16, &st);
+            if (wantSubs == 0) {
+                ASSERT_EQ(len, int32_t(want8.size()));
+            } else {
+                ASSERT_EQ(st, U_INVALID_CHAR_FOUND);
+            }
+
+            if (round % 4 == 0) {
+                // Every capacity: the prefix that fits, nothing past it.
+                checkEveryCapacity<UChar>(
+                    want16,
+                    [&](UChar *d, int32_t cap, int32_t *l, UErrorCode *e) {
+                        return u_strFromUTF8WithSub(d, cap, l, s8, n8, 0xfffd, nullptr, e);
+                    },
+                    [](int32_t cap) { return cap; });
+                if (HasFatalFailure()) return;
+                checkEveryCapacity<uint8_t>(
+                    want8,
+                    [&](uint8_t *d, int32_t cap, int32_t *l, UErrorCode *e) {
+                        return reinterpret_cast<uint8_t *>(u_strToUTF8WithSub(
+                            reinterpret_cast<char *>(d), cap, l, t.utf16.data(), n16, 0xfffd, nullptr, e));
+                    },
+                    [&](int32_t cap) {
+                        int32_t w = 0;
+                        for (int c : charLengths) {
+                            if (w + c > cap) break;
+                            w += c;
+                        }
+                        return w;
+                    });
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+}  // namespace
