@@ -585,6 +585,39 @@ inline int32_t asciiUnitPrefix(const UChar *&s, uint8_t *&d) {
 }
 
 /*
+ * Latin text: short runs of ASCII, each ended by a letter below U+0800
+ * (about one letter in eight in French or German). Each round copies the
+ * ASCII at the start of the next eight units and encodes the letter after
+ * it, so that a round costs one look at the text rather than a branch per
+ * unit. Leaves the text to the other steps at a unit from U+0800 on and
+ * where two letters that take two bytes meet (Greek, Cyrillic ...).
+ *
+ * A round converts at most nine units into at most ten bytes and stores
+ * at most eight bytes past the result (the scratch of asciiUnitPrefix);
+ * it runs only while 32 units and 48 bytes remain, the bounds of the bulk
+ * loop.
+ */
+inline void latinUnits(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t *dLimit) {
+    while (limit - s >= 32 && dLimit - d >= 48) {
+        const int32_t n = asciiUnitPrefix(s, d);
+        if (n == 8) {
+            continue;
+        }
+        const uint32_t c = *s;
+        if (c >= 0x800) {
+            return;
+        }
+        d[0] = (uint8_t)((c >> 6) | 0xc0);
+        d[1] = (uint8_t)((c & 0x3f) | 0x80);
+        d += 2;
+        s += 1;
+        if (n == 0) {
+            return;
+        }
+    }
+}
+
+/*
  * Converts well-formed UTF-16 into UTF-8 while at least 32 units and 48
  * bytes remain, so that no step checks a bound. Each round takes the step
  * that suits the text at hand (blocks of ASCII; units below U+0800, with
@@ -592,11 +625,13 @@ inline int32_t asciiUnitPrefix(const UChar *&s, uint8_t *&d) {
  * eight characters of any length, one at a time) and stops at the first
  * unpaired surrogate, which is left to the careful path.
  *
- * A round converts at most 28 units into at most 40 bytes; its wide stores
- * leave at most 8 bytes of scratch past the result. Those are overwritten:
- * the 4+ units that remain yield at least as many bytes as the scratch
- * that the last step left, and the careful path writes until fewer than
- * 4 bytes of the buffer remain, which lie past the scratch.
+ * Each step starts only while 32 units and 48 bytes remain and converts
+ * at most 28 units into at most 40 bytes; its wide stores leave at most 8
+ * bytes of scratch past the result, which the result covers as it
+ * grows. The scratch of the last step is overwritten too: the 4+ units
+ * that remain yield at least as many bytes as that scratch, and the
+ * careful path writes until fewer than 4 bytes of the buffer remain,
+ * which lie past it.
  */
 inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uint8_t *dLimit) {
     const UChar *s = src;
@@ -620,15 +655,7 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
                     oneTwoByteUnits(s, d);
                 }
             } else {
-                /*
-                 * Latin text (ASCII with some letters below U+0800): the
-                 * ASCII that follows, then four more units, twice.
-                 */
-                asciiUnitPrefix(s, d);
-                if (oneTwoByteUnits(s, d)) {
-                    asciiUnitPrefix(s, d);
-                    oneTwoByteUnits(s, d);
-                }
+                latinUnits(s, limit, d, dLimit);
             }
             continue;
         }
