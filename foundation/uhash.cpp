@@ -8,8 +8,10 @@
 #include "foundation/uhash.h"
 
 #include "foundation/cmemory.h"
+#include "foundation/cstring.h"
 #include "foundation/hash.h"
 #include "foundation/uvector.h"
+#include "qel/ustring.h"
 
 namespace {
 
@@ -353,14 +355,24 @@ int32_t hashString16(const UChar *p, int32_t len) {
     return (int32_t)hash;
 }
 
-inline uint8_t asciiLower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? (uint8_t)(c + 0x20) : c; }
+inline uint8_t asciiLower(uint8_t c) { return (uint8_t)uprv_asciitolower((char)c); }
 
-int32_t u16Length(const UChar *s) {
-    const UChar *p = s;
-    while (*p != 0) {
-        ++p;
+// Equality of two NUL-terminated keys of unit type T; null equals only null.
+template <typename T>
+UBool equalTerminated(const void *a, const void *b) {
+    const T *p1 = static_cast<const T *>(a);
+    const T *p2 = static_cast<const T *>(b);
+    if (p1 == p2) {
+        return TRUE;
     }
-    return (int32_t)(p - s);
+    if (p1 == nullptr || p2 == nullptr) {
+        return FALSE;
+    }
+    while (*p1 != 0 && *p1 == *p2) {
+        ++p1;
+        ++p2;
+    }
+    return (UBool)(*p1 == *p2);
 }
 
 int32_t charLength(const char *s) {
@@ -603,7 +615,7 @@ U_CAPI UBool U_EXPORT2 uhash_equals(const UHashtable *hash1, const UHashtable *h
 
 U_CAPI int32_t U_EXPORT2 uhash_hashUChars(const UHashTok key) {
     const UChar *s = static_cast<const UChar *>(key.pointer);
-    return s == nullptr ? 0 : hashString16(s, u16Length(s));
+    return s == nullptr ? 0 : hashString16(s, u_strlen(s));
 }
 
 U_CAPI int32_t U_EXPORT2 uhash_hashUCharsN(const UChar *str, int32_t length) {
@@ -640,35 +652,11 @@ U_CAPI int32_t U_EXPORT2 uhash_hashIChars(const UHashTok key) {
 U_CAPI int32_t U_EXPORT2 uhash_hashLong(const UHashTok key) { return key.integer; }
 
 U_CAPI UBool U_EXPORT2 uhash_compareUChars(const UHashTok key1, const UHashTok key2) {
-    const UChar *p1 = static_cast<const UChar *>(key1.pointer);
-    const UChar *p2 = static_cast<const UChar *>(key2.pointer);
-    if (p1 == p2) {
-        return TRUE;
-    }
-    if (p1 == nullptr || p2 == nullptr) {
-        return FALSE;
-    }
-    while (*p1 != 0 && *p1 == *p2) {
-        ++p1;
-        ++p2;
-    }
-    return (UBool)(*p1 == *p2);
+    return equalTerminated<UChar>(key1.pointer, key2.pointer);
 }
 
 U_CAPI UBool U_EXPORT2 uhash_compareChars(const UHashTok key1, const UHashTok key2) {
-    const char *p1 = static_cast<const char *>(key1.pointer);
-    const char *p2 = static_cast<const char *>(key2.pointer);
-    if (p1 == p2) {
-        return TRUE;
-    }
-    if (p1 == nullptr || p2 == nullptr) {
-        return FALSE;
-    }
-    while (*p1 != 0 && *p1 == *p2) {
-        ++p1;
-        ++p2;
-    }
-    return (UBool)(*p1 == *p2);
+    return equalTerminated<char>(key1.pointer, key2.pointer);
 }
 
 U_CAPI UBool U_EXPORT2 uhash_compareIChars(const UHashTok key1, const UHashTok key2) {

@@ -85,14 +85,6 @@ bool swapArgsOk(const UDataSwapper *ds, const void *inData, int32_t length, void
     return true;
 }
 
-int32_t ustrlen(const UChar *s) {
-    const UChar *p = s;
-    while (*p != 0) {
-        ++p;
-    }
-    return (int32_t)(p - s);
-}
-
 // The common part of the two comparisons with UTF-16: byteValue maps one
 // byte of outString to its ASCII code, or -1 when it is variant.
 template <typename ByteValue>
@@ -109,7 +101,7 @@ int32_t compareInv(const char *outString, int32_t outLength, const UChar *localS
         outLength = (int32_t)strlen(outString);
     }
     if (localLength < 0) {
-        localLength = ustrlen(localString);
+        localLength = u_strlen(localString);
     }
     int32_t minLength = outLength < localLength ? outLength : localLength;
     for (int32_t i = 0; i < minLength; ++i) {
