@@ -49,7 +49,7 @@ void replaceOnce(std::string &text, const std::string &from, const std::string &
 class Genprops : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qeltest::ucdDir().empty()) GTEST_SKIP() << "Unicode 5.2.0 data not found";
+        if (qeltest::ucdDir().empty()) GTEST_FAIL() << "Unicode 5.2.0 data not found (refdata/ucd/5.2.0)";
         tool = QEL_GENPROPS_PATH;
         if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "genprops not built";
         char templ[] = "/tmp/qel_genprops_XXXXXX";

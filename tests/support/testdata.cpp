@@ -26,8 +26,8 @@ std::string ucdDir() {
     return isDir(d) ? d : std::string();
 }
 
-std::string sharedDir() {
-    std::string d = env("QEL_TEST_SHARED_DIR", QEL_DEFAULT_SHARED_DIR);
+std::string refdataDir() {
+    std::string d = env("QEL_TEST_REFDATA_DIR", QEL_DEFAULT_REFDATA_DIR);
     return isDir(d) ? d : std::string();
 }
 
