@@ -6,8 +6,8 @@
 #include "foundation/uarrsort.h"
 
 #include "data/ucmndata.h"
+#include "data/uinvswp.h"
 #include "foundation/cmemory.h"
-#include "foundation/uinvchar.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -11,13 +11,14 @@
  * DEL. Not invariant: ! # $ @ [ \ ] ^ ` { | } ~, line feed and every code
  * above 0x7F.
  *
- * The conversions between the two character families serve the data
- * swapper, which reads data built on one family on the other.
+ * The tables between the two character families serve the data swapper,
+ * which reads data built on one family on the other; its character
+ * functions (conversions and comparisons through a UDataSwapper) are in
+ * data/uinvswp.h, one layer up.
  */
 #ifndef QEL_UINVCHAR_H
 #define QEL_UINVCHAR_H
 
-#include "data/udataswp.h"
 #include "qel/ustring.h"
 #include "qel/utypes.h"
 
@@ -34,72 +35,6 @@ U_CAPI UBool U_EXPORT2 uprv_isInvariantString(const char *s, int32_t length);
 /** uprv_isInvariantString for UTF-16 code units. */
 U_CAPI UBool U_EXPORT2 uprv_isInvariantUString(const UChar *s, int32_t length);
 
-/*
- * Character functions of the data swapper (UDataSwapFn). Each does nothing
- * and returns 0 for a null or failing status; fails with
- * U_ILLEGAL_ARGUMENT_ERROR for a null swapper or input, a negative length,
- * or a null output with a positive length; and fails with
- * U_INVALID_CHAR_FOUND, returning 0, at the first byte that is no invariant
- * character, after reporting the length and the byte's position through
- * the swapper's error printer. On success they return length.
- */
-
-/**
- * Converts length ASCII-family bytes to EBCDIC, byte by byte as it goes
- * (input and output may be the same buffer). On failure the bytes before
- * the variant one are already converted.
- */
-U_CAPI int32_t U_EXPORT2 uprv_ebcdicFromAscii(const UDataSwapper *ds, const void *inData,
-                                              int32_t length, void *outData,
-                                              UErrorCode *pErrorCode);
-
-/**
- * Checks that length ASCII-family bytes are invariant, then copies them
- * (nothing to copy when input and output are the same buffer). On failure
- * the output is untouched.
- */
-U_CAPI int32_t U_EXPORT2 uprv_copyAscii(const UDataSwapper *ds, const void *inData,
-                                        int32_t length, void *outData, UErrorCode *pErrorCode);
-
-/**
- * Converts length EBCDIC bytes to ASCII, byte by byte as it goes; EBCDIC 0
- * gives 0. On failure the bytes before the variant one are already
- * converted.
- */
-U_CAPI int32_t U_EXPORT2 uprv_asciiFromEbcdic(const UDataSwapper *ds, const void *inData,
-                                              int32_t length, void *outData,
-                                              UErrorCode *pErrorCode);
-
-/**
- * Checks that length EBCDIC bytes are invariant (0 allowed), then copies
- * them (nothing to copy in place). On failure the output is untouched.
- */
-U_CAPI int32_t U_EXPORT2 uprv_copyEbcdic(const UDataSwapper *ds, const void *inData,
-                                         int32_t length, void *outData, UErrorCode *pErrorCode);
-
-/*
- * Invariant comparisons (UDataCompareInvChars): a byte string in the
- * data's character family against a UTF-16 string, in ASCII code order.
- * A length of -1 means NUL-terminated. A variant byte counts as -1 and a
- * variant code unit as -2, so two variant characters never compare equal.
- * With no difference over the shorter length the result is the byte
- * string's length minus the UTF-16 string's length.
- *
- * Input that is no string (a null pointer or a length below -1) never
- * compares equal and sorts first: such a byte string gives -1; otherwise
- * such a UTF-16 string gives 1.
- */
-
-/** Compares an ASCII-family byte string with a UTF-16 string. */
-U_CAPI int32_t U_EXPORT2 uprv_compareInvAscii(const UDataSwapper *ds, const char *outString,
-                                              int32_t outLength, const UChar *localString,
-                                              int32_t localLength);
-
-/** Compares an EBCDIC byte string with a UTF-16 string. */
-U_CAPI int32_t U_EXPORT2 uprv_compareInvEbcdic(const UDataSwapper *ds, const char *outString,
-                                               int32_t outLength, const UChar *localString,
-                                               int32_t localLength);
-
 /**
  * Compares two NUL-terminated EBCDIC strings in ASCII code order: at the
  * first differing byte, each byte is mapped to its ASCII code when it is
@@ -108,5 +43,46 @@ U_CAPI int32_t U_EXPORT2 uprv_compareInvEbcdic(const UDataSwapper *ds, const cha
  * null s2 gives 1.
  */
 U_CAPI int32_t U_EXPORT2 uprv_compareInvEbcdicAsAscii(const char *s1, const char *s2);
+
+#ifdef __cplusplus
+U_NAMESPACE_BEGIN
+/*
+ * The set and the tables between the character families, for the library's
+ * own use (the swapper's character functions in data/). Not exported.
+ */
+namespace invchar {
+
+/** Bit (c & 31) of word (c >> 5) is set for each invariant ASCII code c. */
+extern const uint32_t invariantChars[4];
+
+/**
+ * EBCDIC code of each invariant ASCII character; 0 for NUL, for every
+ * variant character and for every byte above 0x7F.
+ */
+extern const uint8_t ebcdicFromAscii[256];
+
+/** ASCII code of the EBCDIC code of each invariant character, 0 elsewhere. */
+extern const uint8_t asciiFromEbcdic[256];
+
+/** True when c (a byte or a code unit) is an invariant character. */
+inline bool isInvariant(uint32_t c) {
+    return c <= 0x7f && (invariantChars[c >> 5] & ((uint32_t)1 << (c & 0x1f))) != 0;
+}
+
+/**
+ * The ASCII code of an invariant EBCDIC byte, 0 for EBCDIC NUL, -1 for a
+ * byte that is no invariant character.
+ */
+inline int32_t asciiOfEbcdic(uint8_t b) {
+    if (b == 0) {
+        return 0;
+    }
+    uint8_t a = asciiFromEbcdic[b];
+    return (a != 0 && isInvariant(a)) ? a : -1;
+}
+
+}  // namespace invchar
+U_NAMESPACE_END
+#endif /* __cplusplus */
 
 #endif /* QEL_UINVCHAR_H */

@@ -132,13 +132,8 @@ constexpr UChar UNESCAPE_MAP[] = {
 
 /* Lengths, copying, appending -------------------------------------- */
 
-U_CAPI int32_t U_EXPORT2 u_strlen(const UChar *s) {
-    const UChar *t = s;
-    while (*t != 0) {
-        ++t;
-    }
-    return (int32_t)(t - s);
-}
+/* u_strlen is defined in foundation/ustrlen.cpp: the hash table and the
+   invariant-character comparisons below this layer need it too. */
 
 U_CAPI int32_t U_EXPORT2 u_countChar32(const UChar *s, int32_t length) {
     if (s == nullptr || length < -1) {

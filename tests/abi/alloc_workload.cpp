@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/ucol_swp.h"
 #include "data/udatamem.h"
 #include "data/udataswp.h"
+#include "data/uinvswp.h"
 #include "foundation/hash.h"
 #include "foundation/uarrsort.h"
 #include "foundation/uhash.h"
 #include "foundation/ulist.h"
-#include "foundation/ustrenum.h"
 #include "foundation/uvector.h"
 #include "foundation/uvectr32.h"
 #include "props/propsvec.h"
+#include "props/ucol_swp.h"
 #include "props/utrie.h"
 #include "props/utrie2.h"
 #include "qel/bytestream.h"
@@ -34,6 +34,7 @@
 #include "qel/ustring.h"
 #include "strings/unistr_hash.h"
 #include "strings/ustr_imp.h"
+#include "strings/ustrenum.h"
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
 #include "foundation/singleton.h"

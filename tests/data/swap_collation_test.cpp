@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "data/ucol_swp.h"
 #include "data/udataswp.h"
+#include "props/ucol_swp.h"
 #include "props/utrie.h"
 #include "swap_fixtures.h"
 

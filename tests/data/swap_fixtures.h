@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/ucol_swp.h"
+#include "props/ucol_swp.h"
 #include "props/utrie.h"
 
 namespace swapfix {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "data/ucol_swp.h"
 #include "data/udataswp.h"
+#include "props/ucol_swp.h"
 #include "support/testdata.h"
 #include "swap_fixtures.h"
 

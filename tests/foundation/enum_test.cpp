@@ -11,9 +11,9 @@
 #include "foundation/cmemory.h"
 #include "foundation/uenumimp.h"
 #include "foundation/ulist.h"
-#include "foundation/ustrenum.h"
 #include "qel/strenum.h"
 #include "qel/uenum.h"
+#include "strings/ustrenum.h"
 #include "support/failing_allocator.h"
 
 using qel::StringEnumeration;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/udataswp.h"
+#include "data/uinvswp.h"
 #include "foundation/uinvchar.h"
 
 namespace {

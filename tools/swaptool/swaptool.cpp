@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "data/ucmndata.h"
-#include "data/ucol_swp.h"
 #include "data/udataswp.h"
+#include "props/ucol_swp.h"
 
 namespace {
 

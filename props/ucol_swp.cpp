@@ -3,7 +3,7 @@
 // the image size (itself checked against the given length) before any
 // byte is written.
 
-#include "data/ucol_swp.h"
+#include "props/ucol_swp.h"
 
 #include "data/ucmndata.h"
 #include "foundation/cmemory.h"

@@ -1,7 +1,7 @@
 // StringEnumeration's derived forms, UStringEnumeration, and the flat
 // enumeration over a StringEnumeration.
 
-#include "foundation/ustrenum.h"
+#include "strings/ustrenum.h"
 
 #include <string.h>
 
