@@ -114,4 +114,47 @@ TEST_F(Genprops, StopsWhenADerivedFileDisagrees) {
     EXPECT_NE(out.find("U+0042"), std::string::npos) << out;
 }
 
+TEST_F(Genprops, StopsNamingAMissingInputFile) {
+    // Every file the tool reads; each one missing must stop it before it
+    // writes anything (a missing file once left its properties at defaults).
+    const char *const inputs[] = {
+        "PropertyValueAliases.txt", "UnicodeData.txt", "Unihan/Unihan_NumericValues.txt",
+        "extracted/DerivedGeneralCategory.txt", "extracted/DerivedNumericType.txt",
+        "extracted/DerivedDecompositionType.txt", "extracted/DerivedNumericValues.txt", "Scripts.txt",
+        "Blocks.txt", "EastAsianWidth.txt", "LineBreak.txt", "auxiliary/GraphemeBreakProperty.txt",
+        "auxiliary/WordBreakProperty.txt", "auxiliary/SentenceBreakProperty.txt",
+        "extracted/DerivedEastAsianWidth.txt", "extracted/DerivedLineBreak.txt", "DerivedAge.txt",
+        "PropList.txt", "DerivedCoreProperties.txt"};
+    const std::string output = scratch + "/root/props/generated/uchar_props_data.h";
+    for (const char *name : inputs) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rename(ucdFile(name).c_str(), ucdFile(std::string(name) + ".away").c_str()), 0);
+        int status;
+        std::string out = genprops(status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(out.find(std::string("missing input in the UCD folder ")), std::string::npos) << out;
+        EXPECT_NE(out.find(name), std::string::npos) << out;
+        EXPECT_NE(access(output.c_str(), F_OK), 0) << "written despite the missing file";
+        ASSERT_EQ(rename(ucdFile(std::string(name) + ".away").c_str(), ucdFile(name).c_str()), 0);
+    }
+}
+
+TEST_F(Genprops, StopsOnFilesOfDifferentUnicodeVersions) {
+    std::string lb = read(ucdFile("LineBreak.txt"));
+    replaceOnce(lb, "# LineBreak-5.2.0.txt", "# LineBreak-6.0.0.txt");
+    write(ucdFile("LineBreak.txt"), lb);
+    int status;
+    std::string out = genprops(status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("LineBreak.txt is of Unicode 6.0.0"), std::string::npos) << out;
+}
+
+TEST_F(Genprops, WritesBelowAnOutputRootItCreates) {
+    int status;
+    std::string out = run(tool + " " + scratch + "/ucd " + scratch + "/fresh/root", status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(read(scratch + "/fresh/root/props/generated/uchar_props_data.h"),
+              read(std::string(QEL_PROPS_SOURCE_DIR) + "/props/generated/uchar_props_data.h"));
+}
+
 }  // namespace

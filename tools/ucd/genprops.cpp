@@ -2,7 +2,11 @@
 // of the general character properties, from the Unicode Character Database
 // 5.2.0.
 //
-//   genprops <UCD folder> <source root>
+//   genprops <UCD folder> <output root>
+//
+// writes <output root>/props/generated/uchar_props_data.h (the regen target
+// passes the source tree, scripts/check-regen a scratch folder). Every input
+// file must be present and name the same Unicode version in its header line.
 //
 // The tables are two frozen 16-bit UTrie2 tries built with the library's
 // own builder (general category and numeric code; row offsets into the
@@ -242,11 +246,31 @@ UTrie2 *buildTrie(const std::vector<uint32_t> &values) {
 
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: genprops <UCD 5.2.0 folder> <source root>\n");
+        std::fprintf(stderr, "usage: genprops <UCD 5.2.0 folder> <output root>\n");
         return 2;
     }
     const std::string dir = argv[1];
     const std::string root = argv[2];
+
+    // Every file read below, checked before anything is read: a missing file
+    // stops the tool instead of leaving its properties at their defaults.
+    const std::vector<std::string> inputs = {
+        "PropertyValueAliases.txt", "UnicodeData.txt", "Unihan/Unihan_NumericValues.txt",
+        "extracted/DerivedGeneralCategory.txt", "extracted/DerivedNumericType.txt",
+        "extracted/DerivedDecompositionType.txt", "extracted/DerivedNumericValues.txt", "Scripts.txt", "Blocks.txt",
+        "EastAsianWidth.txt", "LineBreak.txt", "auxiliary/GraphemeBreakProperty.txt",
+        "auxiliary/WordBreakProperty.txt", "auxiliary/SentenceBreakProperty.txt",
+        "extracted/DerivedEastAsianWidth.txt", "extracted/DerivedLineBreak.txt", "DerivedAge.txt", "PropList.txt",
+        "DerivedCoreProperties.txt"};
+    ucd::requireFiles(dir, inputs);
+    // The files that carry a version header must all name the same one.
+    std::string unicodeVersion;
+    for (const std::string &name : inputs) {
+        if (name == "UnicodeData.txt" || name.compare(0, 7, "Unihan/") == 0) continue;  // no header line
+        std::string v = ucd::fileVersion(dir, name);
+        if (unicodeVersion.empty()) unicodeVersion = v;
+        else if (v != unicodeVersion) fail(name + " is of Unicode " + v + ", the other files of " + unicodeVersion);
+    }
 
     ValueTable scripts("sc", kScripts, 133), blocks("blk", kBlocks, 197), lb("lb", kLineBreak, 36),
         wb("WB", kWordBreak, 12), sb("SB", kSentenceBreak, 14), gcb("GCB", kGcb, 11), dt("dt", kDecompType, 17),
@@ -256,6 +280,7 @@ int main(int argc, char **argv) {
     // Every value the UCD names must be known by its names in the definitions.
     {
         std::ifstream in(dir + "/PropertyValueAliases.txt");
+        if (!in) fail("cannot read PropertyValueAliases.txt in the UCD folder " + dir);
         std::string text;
         int number = 0;
         while (std::getline(in, text)) {
@@ -507,6 +532,7 @@ int main(int argc, char **argv) {
 
     // Written to a temporary name first so that a failed run leaves the
     // committed file alone.
+    ucd::makeDirs(root + "/props/generated");
     std::string path = root + "/props/generated/uchar_props_data.h";
     std::string tmp = path + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "wb");

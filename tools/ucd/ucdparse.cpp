@@ -1,5 +1,8 @@
 #include "ucdparse.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +81,47 @@ static void parseRange(Line &line, const std::string &text) {
 static bool endsWith(const std::string &s, const char *suffix) {
     std::string t(suffix);
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+void requireFiles(const std::string &dir, const std::vector<std::string> &names) {
+    std::string missing;
+    for (const std::string &name : names) {
+        std::ifstream in(dir + "/" + name);
+        if (!in) missing += (missing.empty() ? "" : ", ") + name;
+    }
+    if (!missing.empty()) fail("missing input in the UCD folder " + dir + ": " + missing);
+}
+
+std::string fileVersion(const std::string &dir, const std::string &name) {
+    std::ifstream in(dir + "/" + name);
+    if (!in) fail("cannot read " + name + " in the UCD folder " + dir);
+    std::string first;
+    std::getline(in, first);
+    first = trim(first);
+    size_t slash = name.rfind('/');
+    std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string stem = base.substr(0, base.rfind('.'));
+    std::string prefix = "# " + stem + "-", suffix = ".txt";
+    if (first.compare(0, prefix.size(), prefix) != 0 || !endsWith(first, suffix.c_str()) ||
+        first.size() <= prefix.size() + suffix.size())
+        fail(name + ":1: expected the header line '" + prefix + "<version>" + suffix + "'");
+    std::string version = first.substr(prefix.size(), first.size() - prefix.size() - suffix.size());
+    int dots = 0;
+    for (char ch : version) {
+        if (ch == '.') ++dots;
+        else if (ch < '0' || ch > '9') dots = 99;
+    }
+    if (dots != 2) fail(name + ":1: bad Unicode version '" + version + "'");
+    return version;
+}
+
+void makeDirs(const std::string &dir) {
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos == dir.size() || dir[pos] == '/') {
+            std::string d = dir.substr(0, pos);
+            if (mkdir(d.c_str(), 0777) != 0 && errno != EEXIST) fail("cannot create " + d);
+        }
+    }
 }
 
 void parse(const std::string &dir, const std::string &name, const std::function<void(const Line &)> &fn) {

@@ -35,6 +35,18 @@ void parse(const std::string &dir, const std::string &name, const std::function<
 void parseUnihan(const std::string &dir, const std::string &name,
                  const std::function<void(uint32_t, const std::string &, const std::string &, int)> &fn);
 
+// Stops the program, naming every file of names that cannot be read in dir,
+// before an importer reads anything: a missing file is never taken as empty.
+void requireFiles(const std::string &dir, const std::vector<std::string> &names);
+
+// The Unicode version "<major>.<minor>.<micro>" named by the first line of
+// <dir>/<name>, "# <Stem>-<version>.txt" (the stem being the file's own
+// name); stops when the line is missing or names another file.
+std::string fileVersion(const std::string &dir, const std::string &name);
+
+// Creates dir and its parents; stops when that fails.
+void makeDirs(const std::string &dir);
+
 // Prints "genprops: <where>: <message>" to stderr and exits with status 1.
 [[noreturn]] void fail(const std::string &message);
 [[noreturn]] void fail(const Line &line, const std::string &message);
