@@ -19,8 +19,24 @@ import re
 import sys
 import tempfile
 
-FAMILIES = ["include/qel", "foundation", "data", "props", "strings", "normalization",
-            "sets", "conversion", "locale", "breaks", "bidi", "idna", "services", "util"]
+
+def read_families(root):
+    """The family folders, lowest layer first, from cmake/families.txt (the
+    list CMake builds and the layer test checks)."""
+    path = os.path.join(root, "cmake", "families.txt")
+    families = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if not re.fullmatch(r"[a-z][a-z0-9_]*", line):
+                sys.exit("%s: '%s' is no folder name" % (path, line))
+            families.append(line)
+    if not families:
+        sys.exit("%s lists no family" % path)
+    return families
+
 
 # Exported without the version suffix.
 UNVERSIONED_PREFIXES = ("unorm2_", "uplug_")
@@ -48,7 +64,7 @@ def strip(text):
 
 def names(root):
     found = set()
-    for fam in FAMILIES:
+    for fam in ["include/qel"] + read_families(root):
         base = os.path.join(root, fam)
         if not os.path.isdir(base):
             continue
