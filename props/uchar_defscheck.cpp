@@ -24,6 +24,8 @@
 #define QEL_CHECK_SB(c, v, s, l) QEL_CHECK(U_SB_, c, v, s, l)
 #define QEL_CHECK_NT(c, v, s, l) QEL_CHECK(U_NT_, c, v, s, l)
 #define QEL_CHECK_HST(c, v, s, l) QEL_CHECK(U_HST_, c, v, s, l)
+#define QEL_CHECK_JT(c, v, s, l) QEL_CHECK(U_JT_, c, v, s, l)
+#define QEL_CHECK_JG(c, v, s, l) QEL_CHECK(U_JG_, c, v, s, l)
 #define QEL_CHECK_PROP(c, v, s, l) QEL_CHECK(UCHAR_, c, v, s, l)
 
 QEL_DEFS_SCRIPT(QEL_CHECK_SCRIPT)
@@ -38,6 +40,8 @@ QEL_DEFS_WORD_BREAK(QEL_CHECK_WB)
 QEL_DEFS_SENTENCE_BREAK(QEL_CHECK_SB)
 QEL_DEFS_NUMERIC_TYPE(QEL_CHECK_NT)
 QEL_DEFS_HANGUL_SYLLABLE_TYPE(QEL_CHECK_HST)
+QEL_DEFS_JOINING_TYPE(QEL_CHECK_JT)
+QEL_DEFS_JOINING_GROUP(QEL_CHECK_JG)
 QEL_DEFS_PROPERTY(QEL_CHECK_PROP)
 
 /* The counts close each enum: no header value is missing from the definitions. */

@@ -272,6 +272,79 @@ typedef enum UCharDirection {
     U_CHAR_DIRECTION_COUNT = 19
 } UCharDirection;
 
+/** Joining_Type values (ArabicShaping.txt). */
+typedef enum UJoiningType {
+    U_JT_NON_JOINING = 0,  /**< U, Non_Joining */
+    U_JT_JOIN_CAUSING = 1,  /**< C, Join_Causing */
+    U_JT_DUAL_JOINING = 2,  /**< D, Dual_Joining */
+    U_JT_LEFT_JOINING = 3,  /**< L, Left_Joining */
+    U_JT_RIGHT_JOINING = 4,  /**< R, Right_Joining */
+    U_JT_TRANSPARENT = 5,  /**< T, Transparent */
+    U_JT_COUNT = 6
+} UJoiningType;
+
+/** Joining_Group values (ArabicShaping.txt). */
+typedef enum UJoiningGroup {
+    U_JG_NO_JOINING_GROUP = 0,  /**< No_Joining_Group */
+    U_JG_AIN = 1,  /**< Ain */
+    U_JG_ALAPH = 2,  /**< Alaph */
+    U_JG_ALEF = 3,  /**< Alef */
+    U_JG_BEH = 4,  /**< Beh */
+    U_JG_BETH = 5,  /**< Beth */
+    U_JG_DAL = 6,  /**< Dal */
+    U_JG_DALATH_RISH = 7,  /**< Dalath_Rish */
+    U_JG_E = 8,  /**< E */
+    U_JG_FEH = 9,  /**< Feh */
+    U_JG_FINAL_SEMKATH = 10,  /**< Final_Semkath */
+    U_JG_GAF = 11,  /**< Gaf */
+    U_JG_GAMAL = 12,  /**< Gamal */
+    U_JG_HAH = 13,  /**< Hah */
+    U_JG_HAMZA_ON_HEH_GOAL = 14,  /**< Hamza_On_Heh_Goal */
+    U_JG_HE = 15,  /**< He */
+    U_JG_HEH = 16,  /**< Heh */
+    U_JG_HEH_GOAL = 17,  /**< Heh_Goal */
+    U_JG_HETH = 18,  /**< Heth */
+    U_JG_KAF = 19,  /**< Kaf */
+    U_JG_KAPH = 20,  /**< Kaph */
+    U_JG_KNOTTED_HEH = 21,  /**< Knotted_Heh */
+    U_JG_LAM = 22,  /**< Lam */
+    U_JG_LAMADH = 23,  /**< Lamadh */
+    U_JG_MEEM = 24,  /**< Meem */
+    U_JG_MIM = 25,  /**< Mim */
+    U_JG_NOON = 26,  /**< Noon */
+    U_JG_NUN = 27,  /**< Nun */
+    U_JG_PE = 28,  /**< Pe */
+    U_JG_QAF = 29,  /**< Qaf */
+    U_JG_QAPH = 30,  /**< Qaph */
+    U_JG_REH = 31,  /**< Reh */
+    U_JG_REVERSED_PE = 32,  /**< Reversed_Pe */
+    U_JG_SAD = 33,  /**< Sad */
+    U_JG_SADHE = 34,  /**< Sadhe */
+    U_JG_SEEN = 35,  /**< Seen */
+    U_JG_SEMKATH = 36,  /**< Semkath */
+    U_JG_SHIN = 37,  /**< Shin */
+    U_JG_SWASH_KAF = 38,  /**< Swash_Kaf */
+    U_JG_SYRIAC_WAW = 39,  /**< Syriac_Waw */
+    U_JG_TAH = 40,  /**< Tah */
+    U_JG_TAW = 41,  /**< Taw */
+    U_JG_TEH_MARBUTA = 42,  /**< Teh_Marbuta */
+    U_JG_TETH = 43,  /**< Teth */
+    U_JG_WAW = 44,  /**< Waw */
+    U_JG_YEH = 45,  /**< Yeh */
+    U_JG_YEH_BARREE = 46,  /**< Yeh_Barree */
+    U_JG_YEH_WITH_TAIL = 47,  /**< Yeh_With_Tail */
+    U_JG_YUDH = 48,  /**< Yudh */
+    U_JG_YUDH_HE = 49,  /**< Yudh_He */
+    U_JG_ZAIN = 50,  /**< Zain */
+    U_JG_FE = 51,  /**< Fe */
+    U_JG_KHAPH = 52,  /**< Khaph */
+    U_JG_ZHAIN = 53,  /**< Zhain */
+    U_JG_BURUSHASKI_YEH_BARREE = 54,  /**< Burushaski_Yeh_Barree */
+    U_JG_FARSI_YEH = 55,  /**< Farsi_Yeh */
+    U_JG_NYA = 56,  /**< Nya */
+    U_JG_COUNT = 57
+} UJoiningGroup;
+
 /** Block values: 0 for code points outside every block, then Blocks.txt order. */
 typedef enum UBlockCode {
     UBLOCK_NO_BLOCK = 0,  /**< No_Block */
@@ -713,6 +786,21 @@ U_CAPI UBool U_EXPORT2 u_isUWhiteSpace(UChar32 c);
 
 /** The general category of c (a UCharCategory value, 0..29). */
 U_CAPI int8_t U_EXPORT2 u_charType(UChar32 c);
+
+/**
+ * The Bidi_Class of c (UAX #9) from the built-in bidi data; code points
+ * outside 0..0x10FFFF are U_LEFT_TO_RIGHT.
+ */
+U_CAPI UCharDirection U_EXPORT2 u_charDirection(UChar32 c);
+
+/** Whether c has the Bidi_Mirrored property. */
+U_CAPI UBool U_EXPORT2 u_isMirrored(UChar32 c);
+
+/**
+ * The Bidi_Mirroring_Glyph of c (BidiMirroring.txt), or c itself when it has
+ * none: u_charMirror(0x28) is 0x29.
+ */
+U_CAPI UChar32 U_EXPORT2 u_charMirror(UChar32 c);
 
 /**
  * Called by u_enumCharTypes for each maximal range [start, limit) of code

@@ -543,6 +543,78 @@
     X(VERTICAL, 16, "Vert", "Vertical") \
     X(WIDE, 17, "Wide", "wide")
 
+/* Joining_Type (UJoiningType), ArabicShaping.txt. */
+#define QEL_DEFS_JOINING_TYPE(X) \
+    X(NON_JOINING, 0, "U", "Non_Joining") \
+    X(JOIN_CAUSING, 1, "C", "Join_Causing") \
+    X(DUAL_JOINING, 2, "D", "Dual_Joining") \
+    X(LEFT_JOINING, 3, "L", "Left_Joining") \
+    X(RIGHT_JOINING, 4, "R", "Right_Joining") \
+    X(TRANSPARENT, 5, "T", "Transparent")
+
+/*
+ * Joining_Group (UJoiningGroup), ArabicShaping.txt: the groups of Unicode
+ * 5.1 alphabetically, then those added later in the order they came.
+ */
+#define QEL_DEFS_JOINING_GROUP(X) \
+    X(NO_JOINING_GROUP, 0, 0, "No_Joining_Group") \
+    X(AIN, 1, 0, "Ain") \
+    X(ALAPH, 2, 0, "Alaph") \
+    X(ALEF, 3, 0, "Alef") \
+    X(BEH, 4, 0, "Beh") \
+    X(BETH, 5, 0, "Beth") \
+    X(DAL, 6, 0, "Dal") \
+    X(DALATH_RISH, 7, 0, "Dalath_Rish") \
+    X(E, 8, 0, "E") \
+    X(FEH, 9, 0, "Feh") \
+    X(FINAL_SEMKATH, 10, 0, "Final_Semkath") \
+    X(GAF, 11, 0, "Gaf") \
+    X(GAMAL, 12, 0, "Gamal") \
+    X(HAH, 13, 0, "Hah") \
+    X(HAMZA_ON_HEH_GOAL, 14, 0, "Hamza_On_Heh_Goal") \
+    X(HE, 15, 0, "He") \
+    X(HEH, 16, 0, "Heh") \
+    X(HEH_GOAL, 17, 0, "Heh_Goal") \
+    X(HETH, 18, 0, "Heth") \
+    X(KAF, 19, 0, "Kaf") \
+    X(KAPH, 20, 0, "Kaph") \
+    X(KNOTTED_HEH, 21, 0, "Knotted_Heh") \
+    X(LAM, 22, 0, "Lam") \
+    X(LAMADH, 23, 0, "Lamadh") \
+    X(MEEM, 24, 0, "Meem") \
+    X(MIM, 25, 0, "Mim") \
+    X(NOON, 26, 0, "Noon") \
+    X(NUN, 27, 0, "Nun") \
+    X(PE, 28, 0, "Pe") \
+    X(QAF, 29, 0, "Qaf") \
+    X(QAPH, 30, 0, "Qaph") \
+    X(REH, 31, 0, "Reh") \
+    X(REVERSED_PE, 32, 0, "Reversed_Pe") \
+    X(SAD, 33, 0, "Sad") \
+    X(SADHE, 34, 0, "Sadhe") \
+    X(SEEN, 35, 0, "Seen") \
+    X(SEMKATH, 36, 0, "Semkath") \
+    X(SHIN, 37, 0, "Shin") \
+    X(SWASH_KAF, 38, 0, "Swash_Kaf") \
+    X(SYRIAC_WAW, 39, 0, "Syriac_Waw") \
+    X(TAH, 40, 0, "Tah") \
+    X(TAW, 41, 0, "Taw") \
+    X(TEH_MARBUTA, 42, 0, "Teh_Marbuta") \
+    X(TETH, 43, 0, "Teth") \
+    X(WAW, 44, 0, "Waw") \
+    X(YEH, 45, 0, "Yeh") \
+    X(YEH_BARREE, 46, 0, "Yeh_Barree") \
+    X(YEH_WITH_TAIL, 47, 0, "Yeh_With_Tail") \
+    X(YUDH, 48, 0, "Yudh") \
+    X(YUDH_HE, 49, 0, "Yudh_He") \
+    X(ZAIN, 50, 0, "Zain") \
+    X(FE, 51, 0, "Fe") \
+    X(KHAPH, 52, 0, "Khaph") \
+    X(ZHAIN, 53, 0, "Zhain") \
+    X(BURUSHASKI_YEH_BARREE, 54, 0, "Burushaski_Yeh_Barree") \
+    X(FARSI_YEH, 55, 0, "Farsi_Yeh") \
+    X(NYA, 56, 0, "Nya")
+
 /* East_Asian_Width (UEastAsianWidth), UAX #11. */
 #define QEL_DEFS_EAST_ASIAN_WIDTH(X) \
     X(NEUTRAL, 0, "N", "Neutral") \

@@ -976,6 +976,7 @@ void propertySweeps() {
         sum += u_isalpha(c) + u_isspace(c) + u_isdigit(c) + u_isUAlphabetic(c) + u_isIDPart(c);
         sum += (uint32_t)uscript_getScript(c, &status);
         sum += (uint32_t)ublock_getCode(c);
+        sum += (uint32_t)u_charDirection(c) + u_isMirrored(c) + (uint32_t)u_charMirror(c);
         if ((c & 0xff) == 0) {
             UVersionInfo age;
             u_charAge(c, age);
@@ -1114,7 +1115,7 @@ const AllocWorkload kAllocWorkloads[] = {
     // Large tables once used qsort, whose merge buffer comes from malloc.
     {"a package of 300 items", [] { swapPackage(300); }, true},
     // properties
-    {"u_charType, u_isalpha, uscript_getScript ... over all code points", propertySweeps, false},
+    {"u_charType, u_isalpha, uscript_getScript, u_charDirection ... over all code points", propertySweeps, false},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES
