@@ -257,4 +257,55 @@ TEST(SwapTool, PackageRoundTrip) {
     run("rm -rf " + dir);
 }
 
+// The output is replaced only by a complete file: a failed swap leaves an
+// existing output (or, in place, the input) as it was and no temporary
+// file behind; a new output gets the permissions of a plain create.
+TEST(SwapTool, FailureLeavesTheOutputAlone) {
+    struct stat st;
+    if (qeltest::binaryDir().empty() || stat(tool("swaptool").c_str(), &st) != 0) {
+        GTEST_SKIP() << "swaptool not built";
+    }
+    char dirTemplate[] = "/tmp/qel_swaptool_XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
+    auto run = [&](const std::string &cmd) { return system((cmd + " 2>/dev/null").c_str()); };
+    auto listing = [&]() {
+        std::string names;
+        FILE *p = popen(("ls -A " + dir).c_str(), "r");
+        char buf[256];
+        while (p != nullptr && fgets(buf, sizeof buf, p) != nullptr) names += buf;
+        if (p != nullptr) pclose(p);
+        return names;
+    };
+    Layout L;
+    Bytes col = withDataHeader(makeImage(L), "UCol", 2, 3);
+    Bytes unknown = withDataHeader(Bytes(16, 1), "TstA", 1, 0);
+    Bytes keep = {'k', 'e', 'e', 'p'};
+    writeBytes(dir + "/a.col", col);
+    writeBytes(dir + "/unknown.tst", unknown);
+    writeBytes(dir + "/out.dat", keep);
+    const std::string before = listing();
+
+    EXPECT_NE(run(tool("swaptool") + " -b " + dir + "/unknown.tst " + dir + "/out.dat"), 0);
+    EXPECT_EQ(readBytes(dir + "/out.dat"), keep);
+    EXPECT_NE(run(tool("swaptool") + " -b " + dir + "/unknown.tst " + dir + "/unknown.tst"), 0);
+    EXPECT_EQ(readBytes(dir + "/unknown.tst"), unknown);
+    EXPECT_NE(run(tool("swaptool") + " -b " + dir + "/a.col " + dir + "/no/such/folder/out"), 0);
+    // A write that fails part way (here at a file size limit of 512 bytes,
+    // with SIGXFSZ ignored so that write reports EFBIG).
+    ASSERT_GT(col.size(), 512u);
+    EXPECT_NE(run("trap '' XFSZ; ulimit -f 1; " + tool("swaptool") + " -b " + dir + "/a.col " + dir + "/out.dat"), 0);
+    EXPECT_EQ(readBytes(dir + "/out.dat"), keep);
+    EXPECT_EQ(listing(), before) << "a failed run left a file behind";
+
+    mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(run(tool("swaptool") + " -b " + dir + "/a.col " + dir + "/new.be"), 0);
+    ASSERT_EQ(stat((dir + "/new.be").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(run(tool("swaptool") + " -b " + dir + "/a.col " + dir + "/out.dat"), 0);
+    EXPECT_EQ(readBytes(dir + "/out.dat"), readBytes(dir + "/new.be"));
+    run("rm -rf " + dir);
+}
+
 }  // namespace

@@ -9,11 +9,18 @@
 // The input's own form comes from its data header. Input and output may be
 // the same file. An item or package entry of a format without a swap
 // function is an error: swapping only its header would leave its contents
-// in the old form.
+// in the old form. The output is written to a temporary file beside it and
+// renamed over it only when complete, so a failed or interrupted run never
+// leaves a half-written output (nor a damaged input when both are one file).
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -74,7 +81,11 @@ int32_t swapAnyItem(const UDataSwapper *ds, const void *inData, int32_t length, 
     return 0;
 }
 
-void printToStderr(void *, const char *fmt, va_list args) { vfprintf(stderr, fmt, args); }
+// The swappers' messages. The format attribute lets the compiler check the
+// forwarded format as the printf format it is.
+__attribute__((format(printf, 2, 0))) void printToStderr(void *, const char *fmt, va_list args) {
+    vfprintf(stderr, fmt, args);
+}
 
 bool readFile(const char *path, std::vector<uint8_t> &bytes) {
     FILE *f = fopen(path, "rb");
@@ -92,13 +103,41 @@ bool readFile(const char *path, std::vector<uint8_t> &bytes) {
     return ok;
 }
 
-bool writeFile(const char *path, const uint8_t *bytes, size_t length) {
-    FILE *f = fopen(path, "wb");
-    if (f == nullptr) {
+bool writeAll(int fd, const uint8_t *bytes, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        length -= (size_t)n;
+    }
+    return true;
+}
+
+// Writes the bytes to a temporary file in the output's folder and renames it
+// over the output. The new file gets the permissions a plain create would
+// give it (0666 less the umask). On failure, the temporary file is removed
+// and the output is left as it was.
+bool writeFileAtomically(const char *path, const uint8_t *bytes, size_t length) {
+    std::string tmp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(&tmp[0]);
+    if (fd < 0) {
         return false;
     }
-    bool ok = fwrite(bytes, 1, length, f) == length;
-    ok = fclose(f) == 0 && ok;
+    mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes, length) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(tmp.c_str(), path) == 0;
+    if (!ok) {
+        int saved = errno;
+        unlink(tmp.c_str());
+        errno = saved;
+    }
     return ok;
 }
 
@@ -172,8 +211,8 @@ int main(int argc, char **argv) {
     // An item's swap function reports its own length; bytes after it (file
     // padding) are kept as they are.
     (void)used;
-    if (!writeFile(files[1], data.data(), data.size())) {
-        fprintf(stderr, "swaptool: cannot write %s\n", files[1]);
+    if (!writeFileAtomically(files[1], data.data(), data.size())) {
+        fprintf(stderr, "swaptool: cannot write %s: %s\n", files[1], strerror(errno));
         return 1;
     }
     return 0;
