@@ -3,7 +3,7 @@
 // Bidi_Control, Join_Control, Joining_Type, Joining_Group) from the Unicode
 // Character Database 5.2.0, in the layout of props/ubidi_props_layout.h.
 //
-//   genbidiprops <UCD folder> <source root>
+//   genbidiprops <UCD folder> <output root>
 //
 // Primary sources: UnicodeData.txt (bidi class of assigned characters,
 // Bidi_Mirrored, general category for the default joining type), the
@@ -128,11 +128,14 @@ UTrie2 *buildTrie(const std::vector<uint32_t> &values) {
 
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: genbidiprops <UCD 5.2.0 folder> <source root>\n");
+        std::fprintf(stderr, "usage: genbidiprops <UCD 5.2.0 folder> <output root>\n");
         return 2;
     }
     const std::string dir = argv[1];
     const std::string root = argv[2];
+    ucd::requireFiles(dir, {"UnicodeData.txt", "BidiMirroring.txt", "PropList.txt", "ArabicShaping.txt",
+                            "extracted/DerivedBidiClass.txt", "extracted/DerivedBinaryProperties.txt",
+                            "extracted/DerivedJoiningType.txt", "extracted/DerivedJoiningGroup.txt"});
     const Names bc = bidiClassNames(), jt = joiningTypeNames(), jg = joiningGroupNames();
     if (bc.max != U_CHAR_DIRECTION_COUNT - 1 || jt.max != U_JT_COUNT - 1 || jg.max != U_JG_COUNT - 1)
         fail("value definitions and uchar.h disagree on the number of values");
@@ -291,6 +294,7 @@ int main(int argc, char **argv) {
                             ((static_cast<int32_t>(jgArray.size()) + 3) & ~3);
     indexes[L::IX_MAX_VALUES] = bc.max | (jt.max << L::JT_SHIFT) | (jg.max << L::MAX_JG_SHIFT);
 
+    ucd::makeDirs(root + "/props/generated");
     std::string path = root + "/props/generated/ubidi_props_data.h";
     std::string tmp = path + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "wb");
