@@ -1,11 +1,16 @@
 /*
  * qel: the status code UErrorCode, its tests and names, and the common
- * definitions every public header relies on.
+ * definitions every public header relies on: the basic types
+ * (qel/umachine.h), the version (qel/uversion.h) and the code point macros
+ * with the UTF-8 and UTF-16 iteration macros (qel/utf.h, which brings
+ * qel/utf8.h and qel/utf16.h), so that a program including any public
+ * header can step through strings.
  */
 #ifndef QEL_UTYPES_H
 #define QEL_UTYPES_H
 
 #include "qel/umachine.h"
+#include "qel/utf.h"
 #include "qel/uversion.h"
 
 /**

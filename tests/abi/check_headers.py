@@ -8,7 +8,9 @@ so that new headers are covered without changes here):
     as C++17, syntax only.
 
 All with -Wall -Wextra -Wpedantic -Werror. A C++-only header must wrap its
-content in #ifdef __cplusplus, so it compiles as C too.
+content in #ifdef __cplusplus, so it compiles as C too. Each header alone
+must also provide the UTF-8 and UTF-16 iteration macros (through
+qel/utypes.h), except the base headers that utypes.h itself builds on.
 
 Usage: check_headers.py <cc> <c++> <include dir> <work dir>
 """
@@ -19,6 +21,10 @@ import subprocess
 import sys
 
 WARN = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
+
+# Headers below qel/utypes.h, which need not bring the UTF macros.
+BASE_HEADERS = {"umachine.h", "uversion.h", "urename.h"}
+UTF_MACROS = ["U8_NEXT", "U8_APPEND", "U16_NEXT", "U16_APPEND"]
 
 
 def compile_one(args, source_text, path):
@@ -57,9 +63,15 @@ def main():
         jobs.append(("%s as C99" % h,
                      [cc, "-std=c99"] + WARN + ["-I", incdir, "-fsyntax-only"],
                      text, os.path.join(work, "alone_%s.c" % stem)))
+        cxx_text = text
+        if h not in BASE_HEADERS:
+            # C++-only headers declare nothing as C, so the macros are
+            # required in the C++ compilation.
+            cxx_text += "".join('#ifndef %s\n#error "qel/%s does not provide %s"\n#endif\n'
+                                % (m, h, m) for m in UTF_MACROS)
         jobs.append(("%s as C++17" % h,
                      [cxx, "-std=c++17"] + WARN + ["-I", incdir, "-fsyntax-only"],
-                     text, os.path.join(work, "alone_%s.cpp" % stem)))
+                     cxx_text, os.path.join(work, "alone_%s.cpp" % stem)))
 
     failures = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
