@@ -332,40 +332,58 @@ UnicodeString &UnicodeString::copyFrom(const UnicodeString &src, UBool fastCopy)
         setToBogus();
         return *this;
     }
-    releaseArray();
-    if (src.isEmpty()) {
-        setToEmpty();
-        return *this;
-    }
+    // The source may be a view of this string's own array (a tempSubString
+    // of it): the old block is released only after the copy, as doReplace
+    // does, and such a view is copied deeply even by fastCopyFrom, since an
+    // alias of it would outlive the block (or, in the object, be overwritten
+    // by the heap fields of the union).
+    int32_t *oldBlock = (fFlags & kRefCounted) ? reinterpret_cast<int32_t *>(fUnion.fFields.fArray) - 1 : nullptr;
     int32_t srcLength = src.length();
-    switch (src.fFlags) {
-    case kShortString:
-        fFlags = kShortString;
-        arrayCopy(src.fUnion.fStackBuffer, 0, fUnion.fStackBuffer, 0, srcLength);
-        fShortLength = (int8_t)srcLength;
-        break;
-    case kLongString:
-        const_cast<UnicodeString &>(src).addRef();
-        fUnion.fFields.fArray = src.fUnion.fFields.fArray;
-        fUnion.fFields.fCapacity = src.fUnion.fFields.fCapacity;
-        setLength(srcLength);
-        fFlags = src.fFlags;
-        break;
-    case kReadonlyAlias:
-        if (fastCopy) {
+    uint8_t srcFlags = src.fFlags;
+    if (srcLength == 0) {
+        setToEmpty();
+        srcFlags = kShortString;
+    } else if (srcFlags == kReadonlyAlias && fastCopy && (fFlags & (kUsingStackBuffer | kRefCounted)) &&
+               overlaps(src.fUnion.fFields.fArray, srcLength, getArrayStart(), getCapacity())) {
+        fastCopy = FALSE;
+    }
+    if (srcLength > 0) {
+        switch (srcFlags) {
+        case kShortString:
+            fFlags = kShortString;
+            arrayCopy(src.fUnion.fStackBuffer, 0, fUnion.fStackBuffer, 0, srcLength);
+            fShortLength = (int8_t)srcLength;
+            break;
+        case kLongString:
+            const_cast<UnicodeString &>(src).addRef();
             fUnion.fFields.fArray = src.fUnion.fFields.fArray;
             fUnion.fFields.fCapacity = src.fUnion.fFields.fCapacity;
             setLength(srcLength);
-            fFlags = kReadonlyAlias;
+            fFlags = src.fFlags;
+            break;
+        case kReadonlyAlias:
+            if (fastCopy) {
+                fUnion.fFields.fArray = src.fUnion.fFields.fArray;
+                fUnion.fFields.fCapacity = src.fUnion.fFields.fCapacity;
+                setLength(srcLength);
+                fFlags = kReadonlyAlias;
+                break;
+            }
+            U_FALLTHROUGH;
+        default: {  // writable alias: the caller's buffer is not ours to share
+            // Read the source before allocate() rewrites the union: the
+            // source may lie in this string's in-object buffer.
+            const UChar *srcArray = src.getArrayStart();
+            if (allocate(srcLength)) {
+                arrayCopy(srcArray, 0, getArrayStart(), 0, srcLength);
+                setLength(srcLength);
+            }
             break;
         }
-        U_FALLTHROUGH;
-    default:  // writable alias: the caller's buffer is not ours to share
-        if (allocate(srcLength)) {
-            arrayCopy(src.getArrayStart(), 0, getArrayStart(), 0, srcLength);
-            setLength(srcLength);
         }
-        break;
+    }
+    if (oldBlock != nullptr && umtx_atomic_dec(oldBlock) == 0) {
+        uprv_free(oldBlock);
     }
     return *this;
 }
@@ -656,18 +674,17 @@ UnicodeString &UnicodeString::replace(int32_t start, int32_t length, UChar32 c) 
 }
 
 void UnicodeString::handleReplaceBetween(int32_t start, int32_t limit, const UnicodeString &text) {
-    doReplace(start, limit - start, text, 0, text.length());
+    int32_t length = pinBetween(start, limit);
+    doReplace(start, length, text, 0, text.length());
 }
 
 UBool UnicodeString::hasMetaData() const { return FALSE; }
 
 void UnicodeString::copy(int32_t start, int32_t limit, int32_t dest) {
-    pinIndex(start);
-    pinIndex(limit);
-    if (limit <= start) {
+    int32_t n = pinBetween(start, limit);
+    if (n == 0) {
         return;
     }
-    int32_t n = limit - start;
     UChar *text = static_cast<UChar *>(uprv_malloc(sizeof(UChar) * (size_t)n));
     if (text != nullptr) {
         doExtract(start, n, text, 0);
@@ -694,6 +711,9 @@ UnicodeString &UnicodeString::findAndReplace(int32_t start, int32_t length, cons
             break;
         }
         doReplace(pos, oldLength, newText, newStart, newLength);
+        if (isBogus()) {
+            break;  // out of memory: the positions below no longer apply
+        }
         length -= pos + oldLength - start;
         start = pos + newLength;
     }
@@ -892,9 +912,8 @@ int32_t UnicodeString::extract(int32_t start, int32_t length, char *target, int3
 }
 
 void UnicodeString::extractBetween(int32_t start, int32_t limit, UnicodeString &target) const {
-    pinIndex(start);
-    pinIndex(limit);
-    target.replace(0, target.length(), *this, start, limit - start);
+    int32_t length = pinBetween(start, limit);
+    target.replace(0, target.length(), *this, start, length);
 }
 
 UnicodeString UnicodeString::tempSubString(int32_t start, int32_t len) const {

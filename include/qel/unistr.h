@@ -80,7 +80,9 @@ public:
     /** Compares [start, limit) with [srcStart, srcLimit) of srcText. */
     inline int8_t compareBetween(int32_t start, int32_t limit, const UnicodeString &srcText, int32_t srcStart,
                                  int32_t srcLimit) const {
-        return doCompare(start, limit - start, srcText, srcStart, srcLimit - srcStart);
+        int32_t length = pinBetween(start, limit);
+        int32_t srcLength = srcText.pinBetween(srcStart, srcLimit);
+        return doCompare(start, length, srcText, srcStart, srcLength);
     }
 
     /** The compare forms in code point order (supplementary code points above U+FFFF). */
@@ -106,7 +108,9 @@ public:
     }
     inline int8_t compareCodePointOrderBetween(int32_t start, int32_t limit, const UnicodeString &srcText,
                                                int32_t srcStart, int32_t srcLimit) const {
-        return doCompareCodePointOrder(start, limit - start, srcText, srcStart, srcLimit - srcStart);
+        int32_t length = pinBetween(start, limit);
+        int32_t srcLength = srcText.pinBetween(srcStart, srcLimit);
+        return doCompareCodePointOrder(start, length, srcText, srcStart, srcLength);
     }
 
     /** True when this string begins with text (an empty text always matches). */
@@ -291,9 +295,8 @@ public:
     }
     /** Copies [start, limit) to dst + dstStart. */
     inline void extractBetween(int32_t start, int32_t limit, UChar *dst, int32_t dstStart = 0) const {
-        pinIndex(start);
-        pinIndex(limit);
-        doExtract(start, limit - start, dst, dstStart);
+        int32_t length = pinBetween(start, limit);
+        doExtract(start, length, dst, dstStart);
     }
     /** Replaces all of target with [start, limit) (limit < 0: empty). */
     virtual void extractBetween(int32_t start, int32_t limit, UnicodeString &target) const override;
@@ -313,7 +316,8 @@ public:
     UnicodeString tempSubString(int32_t start = 0, int32_t length = INT32_MAX) const;
     /** tempSubString of [start, limit). */
     inline UnicodeString tempSubStringBetween(int32_t start, int32_t limit = INT32_MAX) const {
-        return tempSubString(start, limit - start);
+        int32_t length = pinBetween(start, limit);
+        return tempSubString(start, length);
     }
 
     /** Appends the string as UTF-8 to sink; unpaired surrogates become U+FFFD. */
@@ -365,7 +369,8 @@ public:
     /** The rest of srcText from srcStart. */
     inline UnicodeString &setTo(const UnicodeString &srcText, int32_t srcStart) {
         unBogus();
-        return doReplace(0, length(), srcText, srcStart, srcText.length() - srcStart);
+        // INT32_MAX is pinned to the rest of srcText after srcStart is pinned.
+        return doReplace(0, length(), srcText, srcStart, INT32_MAX);
     }
     inline UnicodeString &setTo(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength) {
         unBogus();
@@ -469,12 +474,17 @@ public:
     }
     /** Replaces [start, start+length) with a code point (one or two units; nothing for invalid values). */
     UnicodeString &replace(int32_t start, int32_t length, UChar32 srcChar);
+    /** Replaces [start, limit) (each pinned; limit below start: an insertion at start) with srcText. */
     inline UnicodeString &replaceBetween(int32_t start, int32_t limit, const UnicodeString &srcText) {
-        return doReplace(start, limit - start, srcText, 0, srcText.length());
+        int32_t length = pinBetween(start, limit);
+        return doReplace(start, length, srcText, 0, srcText.length());
     }
+    /** Replaces [start, limit) with [srcStart, srcLimit) of srcText, both ranges pinned. */
     inline UnicodeString &replaceBetween(int32_t start, int32_t limit, const UnicodeString &srcText,
                                          int32_t srcStart, int32_t srcLimit) {
-        return doReplace(start, limit - start, srcText, srcStart, srcLimit - srcStart);
+        int32_t length = pinBetween(start, limit);
+        int32_t srcLength = srcText.pinBetween(srcStart, srcLimit);
+        return doReplace(start, length, srcText, srcStart, srcLength);
     }
     /** Replaceable: replaces [start, limit) with text. */
     virtual void handleReplaceBetween(int32_t start, int32_t limit, const UnicodeString &text) override;
@@ -515,12 +525,19 @@ public:
         }
         return doReplace(start, length, nullptr, 0, 0);
     }
+    /** Removes [start, limit) (each pinned to 0..length(); nothing when limit <= start). */
     inline UnicodeString &removeBetween(int32_t start, int32_t limit = INT32_MAX) {
-        return doReplace(start, limit - start, nullptr, 0, 0);
+        int32_t length = pinBetween(start, limit);
+        return doReplace(start, length, nullptr, 0, 0);
     }
-    /** Keeps only [start, limit). */
+    /** Keeps only [start, limit) (each pinned to 0..length(); empty when limit <= start). */
     inline UnicodeString &retainBetween(int32_t start, int32_t limit = INT32_MAX) {
-        truncate(limit);
+        if (isBogus()) {
+            truncate(limit);  // only a limit of 0 clears the bogus state
+            return *this;
+        }
+        int32_t length = pinBetween(start, limit);
+        truncate(start + length);
         return doReplace(0, start, nullptr, 0, 0);
     }
 
@@ -678,6 +695,16 @@ private:
         } else if (start > length()) {
             start = length();
         }
+    }
+    /**
+     * Pins start and limit to 0..length() and returns the length of
+     * [start, limit), 0 when limit <= start. Every ...Between form goes
+     * through it, so that no subtraction of unpinned values can overflow.
+     */
+    inline int32_t pinBetween(int32_t &start, int32_t limit) const {
+        pinIndex(start);
+        pinIndex(limit);
+        return limit > start ? limit - start : 0;
     }
     inline void pinIndices(int32_t &start, int32_t &_length) const {
         int32_t len = length();
