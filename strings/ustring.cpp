@@ -594,11 +594,10 @@ U_CAPI UChar *U_EXPORT2 u_memrchr32(const UChar *s, UChar32 c, int32_t count) {
 
 U_CAPI UChar *U_EXPORT2 u_strFindFirst(const UChar *s, int32_t length, const UChar *sub,
                                        int32_t subLength) {
-    if (subLength < -1 || (sub == nullptr && subLength > 0)) {
-        return nullptr;  // no valid substring: no match
-    }
-    if (sub == nullptr) {
-        return const_cast<UChar *>(s);  // the empty string matches at the start
+    if (sub == nullptr || subLength < -1) {
+        // No substring is taken as the empty one, which matches at the start
+        // (checked before s, so even a null s is returned as it is).
+        return const_cast<UChar *>(s);
     }
     if (s == nullptr || length < -1) {
         return nullptr;
@@ -719,11 +718,8 @@ U_CAPI UChar *U_EXPORT2 u_strstr(const UChar *s, const UChar *substring) {
 
 U_CAPI UChar *U_EXPORT2 u_strFindLast(const UChar *s, int32_t length, const UChar *sub,
                                       int32_t subLength) {
-    if (subLength < -1 || (sub == nullptr && subLength > 0)) {
-        return nullptr;
-    }
-    if (sub == nullptr) {
-        return const_cast<UChar *>(s);
+    if (sub == nullptr || subLength < -1) {
+        return const_cast<UChar *>(s);  // as for u_strFindFirst
     }
     if (s == nullptr || length < -1) {
         return nullptr;

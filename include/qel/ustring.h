@@ -54,9 +54,9 @@ U_CAPI UChar *U_EXPORT2 u_strstr(const UChar *s, const UChar *substring);
 /**
  * The first match of sub (subLength units, -1: NUL-terminated) in s (length
  * units, -1: NUL-terminated) that does not split a surrogate pair, or null.
- * An empty sub, or a null sub with subLength -1 or 0, matches at s. Null
- * for a null s, a length or subLength below -1, or a null sub with a
- * positive subLength.
+ * An empty sub, a null sub (whatever subLength) or a subLength below -1
+ * gives s itself (even a null s); otherwise a null s or a length below -1
+ * gives null.
  */
 U_CAPI UChar *U_EXPORT2 u_strFindFirst(const UChar *s, int32_t length, const UChar *sub,
                                        int32_t subLength);

@@ -148,11 +148,26 @@ TEST(StringSearch, SubstringTable) {
     EXPECT_EQ(idx(text, u_strFindLast(text, -1, nullptr, 0)), 0);
     EXPECT_EQ(u_strFindFirst(nullptr, 3, a, 1), nullptr);
     EXPECT_EQ(u_strFindFirst(text, -2, a, 1), nullptr);
-    // An invalid substring length or a null substring with a length is no match.
-    EXPECT_EQ(u_strFindFirst(text, 3, a, -2), nullptr);
-    EXPECT_EQ(u_strFindLast(text, 3, a, -5), nullptr);
-    EXPECT_EQ(u_strFindFirst(text, 3, nullptr, 2), nullptr);
-    EXPECT_EQ(u_strFindLast(text, 3, nullptr, 1), nullptr);
+    EXPECT_EQ(u_strFindLast(nullptr, 3, a, 1), nullptr);
+    EXPECT_EQ(u_strFindLast(text, -2, a, 1), nullptr);
+    // A null substring (whatever its length) or a substring length below -1
+    // counts as the empty substring: the result is s, checked before s, so
+    // a null s comes back as null and an invalid length of s is not looked at.
+    struct NoSub {
+        const UChar *sub;
+        int32_t subLength;
+    };
+    const NoSub noSubs[] = {{a, -2}, {a, -5}, {a, INT32_MIN}, {nullptr, 2}, {nullptr, 1}, {nullptr, -1},
+                            {nullptr, 0}, {nullptr, -7}, {nullptr, INT32_MAX}};
+    for (const NoSub &n : noSubs) {
+        SCOPED_TRACE(n.subLength);
+        for (int32_t length : {3, -1, -2}) {
+            EXPECT_EQ(u_strFindFirst(text, length, n.sub, n.subLength), text);
+            EXPECT_EQ(u_strFindLast(text, length, n.sub, n.subLength), text);
+        }
+        EXPECT_EQ(u_strFindFirst(nullptr, 3, n.sub, n.subLength), nullptr);
+        EXPECT_EQ(u_strFindLast(nullptr, 3, n.sub, n.subLength), nullptr);
+    }
     // A match ending on a lead surrogate at the very end of a counted text is fine.
     EXPECT_EQ(idx(text, u_strFindFirst(text, 1, lead, 1)), 0);
     EXPECT_EQ(idx(text, u_strFindLast(text, 1, lead, -1)), 0);
