@@ -8,20 +8,17 @@
 
 namespace {
 
-// Adds a node at either end; an adopted string that cannot be added is
-// freed so that it does not leak.
+// Adds a node at either end. A failing status, a null list or null data
+// leave everything alone, data included: the caller still owns it. Only
+// an adopted item whose node cannot be allocated is freed (the status then
+// tells the caller that the list took it and could not keep it).
 void addItem(UList *list, const void *data, UBool ownsData, UErrorCode *status, bool atEnd) {
-    if (data == nullptr) {
+    if (status == nullptr || U_FAILURE(*status) || list == nullptr || data == nullptr) {
         return;
     }
-    UListNode *node = nullptr;
-    if (status != nullptr && U_SUCCESS(*status) && list != nullptr) {
-        node = static_cast<UListNode *>(uprv_malloc(sizeof(UListNode)));
-        if (node == nullptr) {
-            *status = U_MEMORY_ALLOCATION_ERROR;
-        }
-    }
+    UListNode *node = static_cast<UListNode *>(uprv_malloc(sizeof(UListNode)));
     if (node == nullptr) {
+        *status = U_MEMORY_ALLOCATION_ERROR;
         if (ownsData) {
             uprv_free(const_cast<void *>(data));
         }

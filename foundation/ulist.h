@@ -35,10 +35,11 @@ typedef StringList UList;
 U_CAPI UList *U_EXPORT2 ulist_createEmptyList(UErrorCode *status);
 
 /**
- * Appends data. With ownsData the list frees data when it is deleted; it
- * frees it at once when the item cannot be added (failing status, null
- * list, allocation failure), so an adopted string never leaks. Null data
- * is ignored.
+ * Appends data. With ownsData the list frees data when it is deleted. A
+ * failing status, a null list or null data do nothing (data stays the
+ * caller's); when the node cannot be allocated the status becomes
+ * U_MEMORY_ALLOCATION_ERROR and adopted data is freed at once, so that it
+ * does not leak.
  */
 U_CAPI void U_EXPORT2 ulist_addItemEndList(UList *list, const void *data, UBool ownsData, UErrorCode *status);
 

@@ -303,11 +303,21 @@ TEST(StringListTest, ListOperations) {
     EXPECT_FALSE(ulist_containsString(list, "middlex", 6 + 1));
     EXPECT_EQ(ulist_getListSize(nullptr), -1);
     EXPECT_EQ(ulist_getNext(nullptr), nullptr);
-    // An adopted string that cannot be added is freed (ASan checks for leaks).
-    ec = U_INVALID_FORMAT_ERROR;
-    ulist_addItemEndList(list, dup("lost"), TRUE, &ec);
-    ec = U_ZERO_ERROR;
-    ulist_addItemEndList(nullptr, dup("lost"), TRUE, &ec);
+    // A failing status or a null list do nothing, not even free adopted
+    // data: it stays the caller's, who frees it (a double free under ASan
+    // if the list had freed it too). The list is unchanged.
+    for (int begin = 0; begin < 2; ++begin) {
+        for (int nullList = 0; nullList < 2; ++nullList) {
+            ec = nullList ? U_ZERO_ERROR : U_INVALID_FORMAT_ERROR;
+            char *kept = dup("kept");
+            (begin ? ulist_addItemBeginList : ulist_addItemEndList)(nullList ? nullptr : list, kept, TRUE, &ec);
+            EXPECT_EQ(ec, nullList ? U_ZERO_ERROR : U_INVALID_FORMAT_ERROR);
+            EXPECT_STREQ(kept, "kept");  // still readable: not freed
+            uprv_free(kept);
+        }
+    }
+    ulist_addItemEndList(list, "x", FALSE, nullptr);
+    EXPECT_EQ(ulist_getListSize(list), 3);
     ulist_deleteList(list);
     ulist_deleteList(nullptr);
     ec = U_INVALID_FORMAT_ERROR;
@@ -350,7 +360,11 @@ TEST(StringListTest, EveryFailingAllocationLeaksNothing) {
             char *s = static_cast<char *>(uprv_malloc(8));
             if (s != nullptr) {
                 std::snprintf(s, 8, "k%d", i);
-                if (i % 2) {
+                // Once the status fails (or there is no list) an add does
+                // nothing: the string is still ours to free.
+                if (U_FAILURE(ec) || list == nullptr) {
+                    uprv_free(s);
+                } else if (i % 2) {
                     ulist_addItemBeginList(list, s, TRUE, &ec);
                 } else {
                     ulist_addItemEndList(list, s, TRUE, &ec);
