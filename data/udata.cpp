@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "data/ucmndata.h"
+#include "data/udatadir.h"
 #include "data/udatamem.h"
 #include "foundation/cmemory.h"
 #include "foundation/ucln_cmn.h"
@@ -34,9 +35,14 @@ constexpr int32_t kCommonDataSlots = 10;
 // ---------------------------------------------------------------------------
 
 UDataMemory *gCommonQELDataArray[kCommonDataSlots];
-UBool gHaveTriedToLoadCommonData = FALSE;
-// Serialises the one attempt to add qeldt43l.dat, so that a thread that
-// finds it under way waits for its result instead of missing the package.
+// The data path generation (udata_getDataDirectoryGeneration) under which
+// qeldt43l.dat was last looked for on the data path; 0: not since the
+// cleanup. The package is looked for once per data path, not once per
+// process: after a failed search, u_setDataDirectory to the folder holding
+// it must let the next open find it.
+uint32_t gTriedToLoadCommonDataAt = 0;
+// Serialises the attempts to add qeldt43l.dat, so that a thread that
+// finds one under way waits for its result instead of missing the package.
 UMTX gExtendDataMutex = nullptr;
 UDataFileAccess gDataFileAccess = UDATA_DEFAULT_ACCESS;
 
@@ -62,7 +68,7 @@ UBool udata_cleanup(void) {
         udata_close(gCommonQELDataArray[i]);
         gCommonQELDataArray[i] = nullptr;
     }
-    gHaveTriedToLoadCommonData = FALSE;
+    gTriedToLoadCommonDataAt = 0;
     return TRUE;
 }
 
@@ -523,12 +529,17 @@ UDataMemory *openCommonData(const char *path, int32_t commonDataIndex, UErrorCod
     return udata_cacheDataItem(inBasename, &tData, pErrorCode);
 }
 
-// Adds qeldt43l.dat from the data path to the common data array, once.
+// Adds qeldt43l.dat from the data path to the common data array, once per
+// data path (a package already added is recognised and not added twice).
 UBool extendQELData(UErrorCode *pErr) {
     U_NAMESPACE_QUALIFIER Mutex lock(&gExtendDataMutex);
+    // Settle the path first: its first reading (from QEL_DATA) counts as a
+    // change, which must not make the next call search again.
+    u_getDataDirectory();
+    uint32_t generation = udata_getDataDirectoryGeneration();
     umtx_lock(nullptr);
-    UBool tried = gHaveTriedToLoadCommonData;
-    gHaveTriedToLoadCommonData = TRUE;
+    UBool tried = gTriedToLoadCommonDataAt == generation;
+    gTriedToLoadCommonDataAt = generation;
     if (!tried) {
         ucln_common_registerCleanup(UCLN_COMMON_UDATA, udata_cleanup);
     }

@@ -16,6 +16,9 @@ namespace {
 char gEmptyPath[1] = {0};
 // Null until the data path is first set or asked for.
 char *gDataDirectory = nullptr;
+// Counts the changes of the data path (never 0 once it has been set), so
+// that a search remembered as failed is made again under a new path.
+uint32_t gDataDirectoryGeneration = 0;
 
 UBool dataDirectoryCleanup(void) { return udata_cleanupDataDirectory(); }
 
@@ -47,6 +50,9 @@ U_CAPI void U_EXPORT2 u_setDataDirectory(const char *directory) {
         uprv_free(gDataDirectory);
     }
     gDataDirectory = newDataDir;
+    if (++gDataDirectoryGeneration == 0) {
+        gDataDirectoryGeneration = 1;
+    }
     ucln_common_registerCleanup(UCLN_COMMON_PUTIL, dataDirectoryCleanup);
     umtx_unlock(nullptr);
 }
@@ -63,4 +69,11 @@ U_CAPI const char *U_EXPORT2 u_getDataDirectory(void) {
     path = gDataDirectory != nullptr ? gDataDirectory : gEmptyPath;
     umtx_unlock(nullptr);
     return path;
+}
+
+U_CFUNC_HIDDEN uint32_t udata_getDataDirectoryGeneration(void) {
+    umtx_lock(nullptr);
+    uint32_t generation = gDataDirectoryGeneration;
+    umtx_unlock(nullptr);
+    return generation;
 }

@@ -15,4 +15,11 @@
  */
 U_CFUNC_HIDDEN UBool udata_cleanupDataDirectory(void);
 
+/**
+ * A number that changes with every u_setDataDirectory (never 0 after the
+ * first), so that a caller can tell whether the data path changed since it
+ * last searched it. Not reset by the cleanup: it only ever moves on.
+ */
+U_CFUNC_HIDDEN uint32_t udata_getDataDirectoryGeneration(void);
+
 #endif /* QEL_UDATADIR_H */

@@ -108,6 +108,30 @@ TEST(UDataSearch, OwnDataAndTrees) {
     });
 }
 
+TEST(UDataSearch, OwnPackageIsLookedForAgainUnderANewDataPath) {
+    // A failed search for qeldt43l.dat is remembered only for the data path
+    // it was made under: setting the folder that holds the package later,
+    // without u_cleanup, must find it.
+    u_cleanup();
+    setPath("");
+    EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_FILE_ACCESS_ERROR>");
+    EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_FILE_ACCESS_ERROR>");
+    setPath(fixtures() + "/pkgs");  // a folder without it: still not found
+    EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_FILE_ACCESS_ERROR>");
+    setPath(fixtures() + "/own");
+    EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat");
+    // Once added, the package stays in the common data (until u_cleanup),
+    // and setting the same folder again does not add it twice.
+    setPath(fixtures() + "/own");
+    EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat");
+    UErrorCode ec = U_ZERO_ERROR;
+    EXPECT_NE(udata_getOwnPackage(0, &ec), nullptr);
+    EXPECT_EQ(udata_getOwnPackage(1, &ec), nullptr);
+    EXPECT_EQ(ec, U_ZERO_ERROR);
+    setPath("");
+    EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat");
+}
+
 TEST(UDataSearch, PackageNamesAndAbsolutePaths) {
     runCases({
         {"pkgs", UDATA_FILES_FIRST, "fixpkg", "tst", "a", "alpha"},
