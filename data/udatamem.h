@@ -81,10 +81,7 @@ U_CFUNC_HIDDEN void udata_checkCommonData(UDataMemory *udm, UErrorCode *err);
  */
 U_CFUNC_HIDDEN UBool udata_isValidItem(const DataHeader *header, int32_t length);
 
-/** The header of an opened item; null for null. */
-U_CAPI const void *U_EXPORT2 udata_getRawMemory(const UDataMemory *pData);
-/** Length of the item's payload, or -1 when unknown (also for null). */
-U_CAPI int32_t U_EXPORT2 udata_getLength(const UDataMemory *pData);
+/* udata_getRawMemory and udata_getLength are public: qel/udata.h. */
 
 /**
  * The package in slot (0..9) of the library's own data, filling empty slots

@@ -90,6 +90,21 @@ U_CAPI void U_EXPORT2 udata_close(UDataMemory *pData);
 U_CAPI const void *U_EXPORT2 udata_getMemory(UDataMemory *pData);
 
 /**
+ * The start of the item itself: its header, which udata_getMemory skips
+ * (the header size is the first 16-bit word there, in the item's byte
+ * order). Null for null.
+ */
+U_CAPI const void *U_EXPORT2 udata_getRawMemory(const UDataMemory *pData);
+
+/**
+ * The length of the item's payload in bytes (the item's length less its
+ * header), or -1 when it is not known: for an item found through a
+ * package whose table of contents holds pointers without lengths (the
+ * data library's form) and for null.
+ */
+U_CAPI int32_t U_EXPORT2 udata_getLength(const UDataMemory *pData);
+
+/**
  * Copies the item's info block into *pInfo. On entry pInfo->size is the
  * capacity of the caller's record; on return it is the number of bytes
  * stored (the smaller of that and the item's info size). The reserved word
