@@ -585,6 +585,14 @@ U_CAPI int32_t U_EXPORT2 utrie_unserialize(UTrie *trie, const void *data, int32_
     return (int32_t)needed;
 }
 
+namespace {
+
+// The folding of a trie without supplementary index blocks: every lead's
+// 1024 code points have the initial value.
+int32_t noFoldingOffset(uint32_t /*data*/) { return 0; }
+
+}  // namespace
+
 U_CAPI int32_t U_EXPORT2 utrie_unserializeDummy(UTrie *trie, void *data, int32_t length,
                                                 uint32_t initialValue, uint32_t leadUnitValue,
                                                 UBool make16BitTrie, UErrorCode *pErrorCode) {
@@ -639,7 +647,10 @@ U_CAPI int32_t U_EXPORT2 utrie_unserializeDummy(UTrie *trie, void *data, int32_t
             values[i] = i < latin1Length ? initialValue : leadUnitValue;
         }
     }
-    trie->getFoldingOffset = utrie_defaultGetFoldingOffset;
+    // The lead unit value is data, not a folding offset: under the default
+    // folding a value other than 0 would send supplementary lookups to an
+    // index block this trie does not have. No lead has supplementary data.
+    trie->getFoldingOffset = noFoldingOffset;
     return actualLength;
 }
 

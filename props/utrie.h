@@ -258,7 +258,8 @@ U_CAPI int32_t U_EXPORT2 utrie_unserialize(UTrie *trie, const void *data, int32_
  * code units point at one more block of it. Returns the bytes needed
  * (4,672 for 16-bit, 5,184 for 32-bit data, 64 or 128 more with the lead
  * unit block); a smaller capacity gives U_BUFFER_OVERFLOW_ERROR and
- * writes nothing.
+ * writes nothing. The trie's folding gives no offset for any lead value,
+ * so supplementary code points read initialValue whatever leadUnitValue is.
  */
 U_CAPI int32_t U_EXPORT2 utrie_unserializeDummy(UTrie *trie, void *data, int32_t length,
                                                 uint32_t initialValue, uint32_t leadUnitValue,

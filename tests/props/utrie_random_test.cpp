@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -43,6 +45,58 @@ uint32_t lookup(const UTrie &trie, UChar32 c) {
         v = v16;
     }
     return v;
+}
+
+// Every lookup of a code point (and of a lead surrogate code unit) reads
+// index entries and one value; all of them must lie inside the image the
+// trie was set up on, [image, image + imageBytes). Checked position by
+// position, so that the release build catches what only a sanitizer would
+// otherwise see (a read past the buffer that happens to find mapped memory).
+::testing::AssertionResult readsStayInside(const UTrie &trie, const void *image, size_t imageBytes) {
+    const char *begin = static_cast<const char *>(image), *end = begin + imageBytes;
+    auto inside = [&](const void *p, size_t n) {
+        const char *q = static_cast<const char *>(p);
+        return begin <= q && q + n <= end;
+    };
+    auto hex = [](UChar32 c) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", (unsigned)c);
+        return std::string(buf);
+    };
+    // The value of c16 (< 0x10000) read through the index block at offset.
+    auto read = [&](int32_t offset, UChar32 c16, UChar32 c, uint32_t &value) -> ::testing::AssertionResult {
+        const uint16_t *entry = trie.index16 + offset + (c16 >> UTRIE_SHIFT);
+        if (!inside(entry, 2)) {
+            return ::testing::AssertionFailure() << "index entry outside the image for " << hex(c);
+        }
+        int32_t pos = ((int32_t)*entry << UTRIE_INDEX_SHIFT) + (c16 & UTRIE_MASK);
+        if (trie.values32 != nullptr) {
+            if (!inside(trie.values32 + pos, 4)) {
+                return ::testing::AssertionFailure() << "value outside the image for " << hex(c);
+            }
+            value = trie.values32[pos];
+        } else {
+            if (!inside(trie.index16 + pos, 2)) {
+                return ::testing::AssertionFailure() << "value outside the image for " << hex(c);
+            }
+            value = trie.index16[pos];
+        }
+        return ::testing::AssertionSuccess();
+    };
+    uint32_t v;
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        auto r = read((0xd800 <= c && c <= 0xdbff) ? UTRIE_LEAD_INDEX_DISP : 0, c, c, v);
+        if (!r) return r;
+        if (0xd800 <= c && c <= 0xdbff && !(r = read(0, c, c, v))) return r;  // the code unit
+    }
+    for (UChar32 c = 0x10000; c < kCodeSpace; ++c) {
+        uint32_t leadValue;
+        auto r = read(0, (c >> 10) + 0xd7c0, c, leadValue);
+        if (!r) return r;
+        int32_t offset = trie.getFoldingOffset(leadValue);
+        if (offset > 0 && !(r = read(offset, c & 0x3ff, c, v))) return r;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // Random point settings and ranges (with and without overwrite), mirrored
@@ -401,9 +455,11 @@ TEST(UTrie, DummySizes) {
         uint32_t initial, lead;
         bool sixteen;
         int32_t size;
-    } cases[] = {{7, 7, true, 4672}, {7, 7, false, 5184}, {7, 0, true, 4672 + 64},
-                 {7, 0, false, 5184 + 128}};
+    } cases[] = {{7, 7, true, 4672},         {7, 7, false, 5184},         {7, 0, true, 4672 + 64},
+                 {7, 0, false, 5184 + 128},  {7, 0x1234, true, 4672 + 64}, {7, 0xffff, true, 4672 + 64},
+                 {7, 0x12345678, false, 5184 + 128}, {0, 1, false, 5184 + 128}};
     for (const Case &k : cases) {
+        SCOPED_TRACE(k.lead);
         std::vector<uint32_t> buf(k.size / 4);
         UTrie trie;
         UErrorCode status = U_ZERO_ERROR;
@@ -418,7 +474,11 @@ TEST(UTrie, DummySizes) {
         ASSERT_EQ(status, U_ZERO_ERROR);
         EXPECT_EQ(trie.indexCount, 2080);
         EXPECT_TRUE(trie.latin1Linear);
-        for (UChar32 c = 0; c < kCodeSpace; c += 7) {
+        // A lead unit value other than the initial value is no folding
+        // offset: supplementary code points read the initial value from
+        // inside the exact-size buffer.
+        ASSERT_TRUE(readsStayInside(trie, buf.data(), (size_t)k.size));
+        for (UChar32 c = 0; c < kCodeSpace; ++c) {
             ASSERT_EQ(lookup(trie, c), k.initial) << std::hex << c;
         }
         for (UChar32 c = 0; c < 256; ++c) {
@@ -431,6 +491,7 @@ TEST(UTrie, DummySizes) {
         utrie_enum(&trie, nullptr, collect, &ranges);
         ASSERT_EQ(ranges.size(), 1u);
         EXPECT_EQ(ranges[0].limit, kCodeSpace);
+        EXPECT_EQ(ranges[0].value, k.initial);
     }
 }
 
@@ -478,6 +539,46 @@ TEST(UTrie, UnserializeRejectsDamagedImages) {
     reinterpret_cast<uint16_t *>(bad.data() + 4)[5] = 0;  // into the index itself
     expectInvalid(bad, length, "index entry into the index of a 16-bit trie");
     EXPECT_EQ(utrie_unserialize(&trie, image.data(), length, &status), length);
+    EXPECT_TRUE(readsStayInside(trie, image.data(), (size_t)length));
+}
+
+// Images that pass the header checks but whose index entries were changed:
+// each is rejected or every lookup stays inside the exact-size image.
+TEST(UTrie, AcceptedImagesAreReadInsideTheImage) {
+    for (bool sixteen : {true, false}) {
+        SCOPED_TRACE(sixteen);
+        UTrieBuilder *b = utrie_open(nullptr, nullptr, 100000, 5, 5, FALSE);
+        ASSERT_NE(b, nullptr);
+        utrie_setRange32(b, 0x30, 0x900, 3, TRUE);
+        utrie_setRange32(b, 0x10000, 0x10400, 9, TRUE);
+        utrie_set32(b, 0x10ffff, 11);
+        std::vector<uint32_t> image(30000);
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = utrie_serialize(b, image.data(), 120000, nullptr, sixteen, &status);
+        utrie_close(b);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        std::mt19937 rng(sixteen ? 3 : 4);
+        int accepted = 0;
+        for (int k = 0; k < 40; ++k) {
+            std::vector<uint32_t> bad(image.begin(), image.begin() + (length + 3) / 4);
+            uint16_t *index = reinterpret_cast<uint16_t *>(bad.data() + 4);
+            int32_t indexCount = (int32_t)bad[2];
+            // An index entry (lead surrogate unit entries included, whose
+            // values steer the folding) gets another value.
+            int32_t at = k % 3 == 0 ? (int32_t)(0xd800 >> UTRIE_SHIFT) + (int32_t)(rng() % 32)
+                                    : (int32_t)(rng() % (uint32_t)indexCount);
+            index[at] = (uint16_t)(k % 2 ? rng() : index[at] + (int32_t)(rng() % 9) - 4);
+            UTrie trie;
+            status = U_ZERO_ERROR;
+            if (utrie_unserialize(&trie, bad.data(), length, &status) == length) {
+                ++accepted;
+                ASSERT_TRUE(readsStayInside(trie, bad.data(), (size_t)length)) << at;
+            } else {
+                ASSERT_EQ(status, U_INVALID_FORMAT_ERROR);
+            }
+        }
+        EXPECT_GT(accepted, 0);
+    }
 }
 
 TEST(UTrie, SwapChecksTheHeader) {
