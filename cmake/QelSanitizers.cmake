@@ -12,8 +12,10 @@ elseif(NOT QEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QEL_SANITIZE must be empty, asan-ubsan or tsan")
 endif()
 
-# Fuzz builds instrument the whole library for coverage.
+# Fuzz builds instrument the whole library for coverage. Undefined behaviour
+# stops the run like a crash, so that the fuzzer keeps the input.
 if(QEL_BUILD_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()

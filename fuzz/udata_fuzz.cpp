@@ -15,16 +15,13 @@
 
 #include "data/ucmndata.h"
 #include "data/udatamem.h"
+#include "fuzz/fuzz_support.h"
 #include "qel/uclean.h"
 #include "qel/udata.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
+#define require FUZZ_CHECK
 
 void checkItem(const DataHeader *item, int32_t length, const char *begin, const char *end) {
     const char *start = reinterpret_cast<const char *>(item);
@@ -61,10 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // Files are mapped page-aligned; an exact-size heap copy is aligned too
     // and lets ASan see the first byte beyond the end.
-    char *image = static_cast<char *>(malloc(size > 0 ? size : 1));
-    if (size > 0) {
-        memcpy(image, data, size);
-    }
+    qelfuzz::ExactCopy copy(data, size);
+    char *image = reinterpret_cast<char *>(copy.data());
     const char *end = image + size;
 
     // As a single item.
@@ -107,6 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(udata_getPackageItem(&pkg, count, nullptr, &length) == nullptr);
         (void)pkg.lookupFunctions->Lookup(&pkg, "qeldt43l/pnames.qel", &length, &status);
     }
-    free(image);
     return 0;
 }

@@ -9,29 +9,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "qel/unistr.h"
 
 using qel::UnicodeString;
 
 namespace {
 
-#define CHECK(cond)          \
-    do {                     \
-        if (!(cond)) {       \
-            std::abort();    \
-        }                    \
-    } while (0)
+#define CHECK FUZZ_CHECK
 
-struct Reader {
-    const uint8_t *p;
-    size_t n;
-    uint8_t byte() {
-        if (n == 0) {
-            return 0;
-        }
-        --n;
-        return *p++;
-    }
+// Indexes mostly inside the string, sometimes one past the end, -1 or
+// INT32_MAX (the extremes are the unistr_index fuzzer's own subject).
+struct Reader : qelfuzz::Input {
+    using qelfuzz::Input::Input;
     int32_t index(int32_t len) {
         uint8_t b = byte();
         if (b == 0xff) return -1;
@@ -52,7 +42,7 @@ void same(const UnicodeString &s, const std::u16string &m) {
     CHECK(!s.isBogus());
     CHECK(s.length() == (int32_t)m.size());
     const UChar *b = s.getBuffer();
-    CHECK(m.empty() || std::u16string(b, b + m.size()) == m);
+    CHECK(qelfuzz::sameUnits(b, reinterpret_cast<const UChar *>(m.data()), m.size()));
 }
 
 const UChar kAliasText[] = u"read-only alias text, long enough for the heap";
@@ -60,7 +50,7 @@ const UChar kAliasText[] = u"read-only alias text, long enough for the heap";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    Reader in{data, size};
+    Reader in(data, size);
     UnicodeString s[2];
     std::u16string m[2];
     UChar writable[2][32];

@@ -15,29 +15,16 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "qel/ustring.h"
 #include "qel/utf.h"
 
-#define CHECK(cond)                                                       \
-    do {                                                                  \
-        if (!(cond)) {                                                    \
-            __builtin_printf("invariant failed: %s (line %d)\n", #cond, __LINE__); \
-            abort();                                                      \
-        }                                                                 \
-    } while (0)
+#define CHECK FUZZ_CHECK
 
 namespace {
 
-bool wellFormed16(const UChar *s, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        if (U16_IS_LEAD(s[i]) && i + 1 < n && U16_IS_TRAIL(s[i + 1])) {
-            ++i;
-        } else if (U16_IS_SURROGATE(s[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using qelfuzz::sameUnits;
+using qelfuzz::wellFormed16;
 
 void fuzzUtf8(const char *src, int32_t n, int32_t smallCap) {
     UErrorCode st = U_ZERO_ERROR;
@@ -75,7 +62,7 @@ void fuzzUtf8(const char *src, int32_t n, int32_t smallCap) {
         }
     }
     CHECK(macroSubs == subs);
-    CHECK(viaMacro.size() == size_t(len) && memcmp(viaMacro.data(), u16.data(), size_t(len) * 2) == 0);
+    CHECK(viaMacro.size() == size_t(len) && sameUnits(viaMacro.data(), u16.data(), size_t(len)));
     for (int32_t i = n; i > 0;) {
         int32_t before = i;
         UChar32 c;
@@ -91,7 +78,7 @@ void fuzzUtf8(const char *src, int32_t n, int32_t smallCap) {
         int32_t plen = -1, psubs = -1;
         u_strFromUTF8WithSub(part.data(), smallCap, &plen, src, n, 0xfffd, &psubs, &st);
         CHECK(st == U_BUFFER_OVERFLOW_ERROR && plen == len && psubs == subs);
-        CHECK(memcmp(part.data(), u16.data(), size_t(smallCap) * 2) == 0);
+        CHECK(sameUnits(part.data(), u16.data(), size_t(smallCap)));
     }
 
     // Strict: succeeds exactly on well-formed input.
@@ -108,7 +95,7 @@ void fuzzUtf8(const char *src, int32_t n, int32_t smallCap) {
         st = U_ZERO_ERROR;
         int32_t blen = -1;
         u_strToUTF8(back.data(), n + 1, &blen, u16.data(), len, &st);
-        CHECK(st == U_ZERO_ERROR && blen == n && memcmp(back.data(), src, size_t(n)) == 0);
+        CHECK(st == U_ZERO_ERROR && blen == n && sameUnits(back.data(), src, size_t(n)));
         // 16 -> 32 -> 16
         std::vector<UChar32> u32(size_t(len) + 1);
         int32_t len32 = -1;
@@ -119,13 +106,13 @@ void fuzzUtf8(const char *src, int32_t n, int32_t smallCap) {
         int32_t alen = -1;
         st = U_ZERO_ERROR;
         u_strFromUTF32(again.data(), len + 1, &alen, u32.data(), len32, &st);
-        CHECK(st == U_ZERO_ERROR && alen == len && memcmp(again.data(), u16.data(), size_t(len) * 2) == 0);
+        CHECK(st == U_ZERO_ERROR && alen == len && sameUnits(again.data(), u16.data(), size_t(len)));
         // Lenient decoding agrees on well-formed input.
         std::vector<UChar> lenient(size_t(n) + 1);
         st = U_ZERO_ERROR;
         int32_t llen = -1;
         u_strFromUTF8Lenient(lenient.data(), n + 1, &llen, src, n, &st);
-        CHECK(st == U_ZERO_ERROR && llen == len && memcmp(lenient.data(), u16.data(), size_t(len) * 2) == 0);
+        CHECK(st == U_ZERO_ERROR && llen == len && sameUnits(lenient.data(), u16.data(), size_t(len)));
         // Modified UTF-8 round trip of the UTF-16.
         int32_t jlen = -1;
         st = U_ZERO_ERROR;
@@ -138,7 +125,7 @@ void fuzzUtf8(const char *src, int32_t n, int32_t smallCap) {
         int32_t jblen = -1;
         st = U_ZERO_ERROR;
         u_strFromJavaModifiedUTF8WithSub(jback.data(), len + 1, &jblen, j.data(), jlen, -1, nullptr, &st);
-        CHECK(st == U_ZERO_ERROR && jblen == len && memcmp(jback.data(), u16.data(), size_t(len) * 2) == 0);
+        CHECK(st == U_ZERO_ERROR && jblen == len && sameUnits(jback.data(), u16.data(), size_t(len)));
     }
 
     // Lenient and modified UTF-8 on any input: no crash, measuring agrees with writing.
@@ -182,7 +169,7 @@ void fuzzUtf16(const UChar *src, int32_t n, int32_t smallCap) {
             U8_FWD_1(u8.data(), i, len);
             if (i <= smallCap) last = i;
         }
-        CHECK(memcmp(part.data(), u8.data(), size_t(last)) == 0);
+        CHECK(sameUnits(part.data(), u8.data(), size_t(last)));
     }
     st = U_ZERO_ERROR;
     int32_t slen = -1;
@@ -224,11 +211,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int32_t n = int32_t(size);
     int32_t smallCap = size > 0 ? data[0] % 37 : 0;
     fuzzUtf8(reinterpret_cast<const char *>(data), n, smallCap);
-    std::vector<UChar> u16(size / 2 + 1);
-    memcpy(u16.data(), data, size / 2 * 2);
+    // One unit more than the input holds, so that an empty input still has
+    // a non-null array.
+    std::vector<UChar> u16 = qelfuzz::asUnits16(data, size);
+    u16.push_back(0);
     fuzzUtf16(u16.data(), n / 2, smallCap);
-    std::vector<UChar32> u32(size / 4 + 1);
-    memcpy(u32.data(), data, size / 4 * 4);
+    std::vector<UChar32> u32 = qelfuzz::asUnits32(data, size);
+    u32.push_back(0);
     fuzzUtf32(u32.data(), n / 4);
     return 0;
 }

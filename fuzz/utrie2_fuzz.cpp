@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/udataswp.h"
+#include "fuzz/fuzz_support.h"
 #include "props/utrie2.h"
 
 namespace {
@@ -29,14 +30,7 @@ UBool collect(const void *context, UChar32 start, UChar32 end, uint32_t value) {
     return TRUE;
 }
 
-void checkAt(bool condition, const char *what, int line) {
-    if (!condition) {
-        fprintf(stderr, "utrie2_fuzz: line %d: %s fails\n", line, what);
-        abort();
-    }
-}
-
-#define check(condition) checkAt((condition), #condition, __LINE__)
+#define check FUZZ_CHECK
 
 std::vector<Range> enumerate(const UTrie2 *trie) {
     std::vector<Range> ranges;
@@ -57,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (length == 0) {
         return 0;
     }
-    // An exact-size heap block (aligned by malloc) so that overruns are caught.
-    uint8_t *image = static_cast<uint8_t *>(malloc((size_t)length));
-    memcpy(image, data + 1, (size_t)length);
+    qelfuzz::ExactCopy copy(data + 1, (size_t)length);
+    uint8_t *image = copy.data();
     if (fixSignature && length >= 6) {
         uint32_t sig = UTRIE2_SIG;
         memcpy(image, &sig, 4);
@@ -72,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     UTrie2 *trie = utrie2_openFromSerialized(bits, image, length, &actualLength, &status);
     if (trie == nullptr) {
         check(U_FAILURE(status));
-        free(image);
         return 0;
     }
     check(actualLength >= 16 && actualLength <= length);
@@ -136,13 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (U_SUCCESS(status)) {
             check(n == actualLength);
             utrie2_swap(back, swapped.data(), n, swapped.data(), &status);
-            check(U_SUCCESS(status) && memcmp(swapped.data(), image, (size_t)n) == 0);
+            check(U_SUCCESS(status) && qelfuzz::sameUnits(swapped.data(), image, (size_t)n));
         }
     }
     udata_closeSwapper(ds);
     udata_closeSwapper(back);
 
     utrie2_close(trie);
-    free(image);
     return 0;
 }

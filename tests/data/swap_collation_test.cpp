@@ -27,14 +27,15 @@ struct Swapper {
     Swapper(bool inBig, bool outBig, int inFamily = 0, int outFamily = 0) {
         UErrorCode status = U_ZERO_ERROR;
         ds = udata_openSwapper(inBig, (uint8_t)inFamily, outBig, (uint8_t)outFamily, &status);
-        ds->printError = [](void *context, const char *fmt, va_list args) {
-            char buffer[512];
-            vsnprintf(buffer, sizeof(buffer), fmt, args);
-            static_cast<Swapper *>(context)->messages += buffer;
-        };
+        ds->printError = print;
         ds->printErrorContext = this;
     }
     ~Swapper() { udata_closeSwapper(ds); }
+    __attribute__((format(printf, 2, 0))) static void print(void *context, const char *fmt, va_list args) {
+        char buffer[512];
+        vsnprintf(buffer, sizeof(buffer), fmt, args);
+        static_cast<Swapper *>(context)->messages += buffer;
+    }
 };
 
 // Swaps input (of exactly its length) and returns the status; the output

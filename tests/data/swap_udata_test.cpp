@@ -28,7 +28,7 @@ struct Swapper {
         }
     }
     ~Swapper() { udata_closeSwapper(ds); }
-    static void print(void *context, const char *fmt, va_list args) {
+    __attribute__((format(printf, 2, 0))) static void print(void *context, const char *fmt, va_list args) {
         char buffer[512];
         vsnprintf(buffer, sizeof(buffer), fmt, args);
         static_cast<Swapper *>(context)->messages += buffer;

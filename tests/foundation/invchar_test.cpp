@@ -61,7 +61,7 @@ std::vector<int> expectedEbcdic() {
 // A swapper whose error printer collects the messages.
 std::vector<std::string> gMessages;
 
-void collect(void *context, const char *fmt, va_list args) {
+__attribute__((format(printf, 2, 0))) void collect(void *context, const char *fmt, va_list args) {
     EXPECT_EQ(context, &gMessages);
     char buf[256];
     std::vsnprintf(buf, sizeof buf, fmt, args);

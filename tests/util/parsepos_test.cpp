@@ -45,7 +45,8 @@ TEST(DateIntervalTest, ValuesEqualityAndClone) {
     EXPECT_TRUE(*c == di);
     DateInterval a(1.0, 2.0);
     a = di;
-    a = a;
+    const DateInterval &self = a;  // self-assignment keeps the value
+    a = self;
     EXPECT_TRUE(a == di);
     DateInterval copy(di);
     EXPECT_EQ(copy.getToDate(), 5.0);
