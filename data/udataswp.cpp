@@ -307,6 +307,12 @@ struct PackageEntry {
     int32_t itemLength;  // bytes up to the next item
 };
 
+int32_t compareByNameOffset(const void * /*context*/, const void *a, const void *b) {
+    uint32_t x = static_cast<const PackageEntry *>(a)->nameOffset;
+    uint32_t y = static_cast<const PackageEntry *>(b)->nameOffset;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 int32_t compareByDataOffset(const void * /*context*/, const void *a, const void *b) {
     uint32_t x = static_cast<const PackageEntry *>(a)->dataOffset;
     uint32_t y = static_cast<const PackageEntry *>(b)->dataOffset;
@@ -397,26 +403,73 @@ U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, in
             *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
             return 0;
         }
+        // The item swap functions read the items' headers and words in
+        // place: an item must start 4-byte aligned (as the package tool's
+        // 16-byte alignment gives) in a 4-byte aligned package.
+        if (((uint32_t)headerSize + e.dataOffset) % 4 != 0) {
+            udata_printError(ds, "udata_swapPackage(): entry %u has its item at %u, not 4-byte aligned\n", i,
+                             (uint32_t)headerSize + e.dataOffset);
+            uprv_free(entries);
+            *pErrorCode = U_INVALID_FORMAT_ERROR;
+            return 0;
+        }
+    }
+    // The names and the items are converted one by one: a byte shared by
+    // two of them would be converted twice in place but once from a
+    // separate input. Names may be shared whole (the same offset) but must
+    // not overlap otherwise, and all of them lie before the first item
+    // (items run from the first item to the end of the package). The
+    // checks are the same when measuring, so that measuring fails when
+    // swapping would. The library's own sort: qsort may allocate scratch
+    // memory behind the memory hooks.
+    uprv_sortArray(entries, (int32_t)count, (int32_t)sizeof(PackageEntry), compareByNameOffset,
+                   nullptr, FALSE, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        uprv_free(entries);
+        return 0;
+    }
+    uint32_t firstItem = UINT32_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+        firstItem = entries[i].dataOffset < firstItem ? entries[i].dataOffset : firstItem;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const PackageEntry &e = entries[i];
+        uint64_t nameEnd = (uint64_t)e.nameOffset + strlen(e.name) + 1;
+        uint32_t j = i + 1;
+        while (j < count && entries[j].nameOffset == e.nameOffset) {
+            ++j;
+        }
+        if (nameEnd > firstItem || (j < count && nameEnd > entries[j].nameOffset)) {
+            udata_printError(ds,
+                             "udata_swapPackage(): the name of entry %u (at %u) overlaps another name "
+                             "or an item\n",
+                             i, e.nameOffset);
+            uprv_free(entries);
+            *pErrorCode = U_INVALID_FORMAT_ERROR;
+            return 0;
+        }
     }
     // Item lengths: up to the next item in the file.
-    // The library's own sort: qsort may allocate scratch memory behind the
-    // memory hooks.
     uprv_sortArray(entries, (int32_t)count, (int32_t)sizeof(PackageEntry), compareByDataOffset,
                    nullptr, FALSE, pErrorCode);
     if (U_FAILURE(*pErrorCode)) {
         uprv_free(entries);
         return 0;
     }
-    int32_t result;
+    // The package ends where its last item ends, by that item's own swap
+    // function: bytes after it (padding) are copied but not counted, so
+    // that measuring and swapping report the same length.
+    int32_t result = headerSize + (int32_t)entriesEnd;
     if (length < 0) {
-        result = headerSize;
         if (count > 0) {
             const PackageEntry &last = entries[count - 1];
             int32_t lastLength = swapItem(context, ds, last.name, inToc + last.dataOffset, -1,
                                           nullptr, pErrorCode);
-            result = headerSize + (int32_t)last.dataOffset + lastLength;
-        } else {
-            result = headerSize + (int32_t)entriesEnd;
+            int64_t end = (int64_t)headerSize + last.dataOffset + lastLength;
+            if (U_SUCCESS(*pErrorCode) && end > INT32_MAX) {
+                *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            }
+            result = (int32_t)end;
         }
         uprv_free(entries);
         return U_SUCCESS(*pErrorCode) ? result : 0;
@@ -438,8 +491,11 @@ U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, in
         }
         uint32_t next = j < count ? entries[j].dataOffset : (uint32_t)tocLength;
         e.itemLength = (int32_t)(next - e.dataOffset);
-        swapItem(context, ds, e.name, inToc + e.dataOffset, e.itemLength, outToc + e.dataOffset,
-                 pErrorCode);
+        int32_t itemSize = swapItem(context, ds, e.name, inToc + e.dataOffset, e.itemLength,
+                                    outToc + e.dataOffset, pErrorCode);
+        if (j == count) {
+            result = headerSize + (int32_t)e.dataOffset + itemSize;
+        }
     }
     // The names, each once (in place a second conversion would be wrong).
     for (uint32_t i = 0; i < count && U_SUCCESS(*pErrorCode); ++i) {
@@ -470,5 +526,5 @@ U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, in
         }
     }
     uprv_free(entries);
-    return U_SUCCESS(*pErrorCode) ? length : 0;
+    return U_SUCCESS(*pErrorCode) ? result : 0;
 }

@@ -124,9 +124,14 @@ typedef int32_t UDataSwapItemFn(void *context, const UDataSwapper *ds, const cha
  * again by their names in the output character family (the items stay in
  * place; padding is copied). length -1 measures (the last item measured by
  * swapItem). A table of contents or a name that does not lie inside the
- * package: U_INDEX_OUTOFBOUNDS_ERROR; another format: U_UNSUPPORTED_ERROR.
- * Returns the package length, 0 on error. Not exported: the tools link the
- * static library.
+ * package: U_INDEX_OUTOFBOUNDS_ERROR; another format: U_UNSUPPORTED_ERROR;
+ * an item not 4-byte aligned from the package start, names that overlap
+ * (other than one name shared whole) or a name after the first item:
+ * U_INVALID_FORMAT_ERROR, when measuring too, so that swapping in place and
+ * into another buffer give the same bytes. inData and outData must be
+ * 4-byte aligned. Returns the package length up to the end of its last item
+ * (as measuring does; padding after it is not counted), 0 on error. Not
+ * exported: the tools link the static library.
  */
 U_CFUNC int32_t udata_swapPackage(const UDataSwapper *ds, const void *inData, int32_t length,
                                   void *outData, UDataSwapItemFn *swapItem, void *context,

@@ -51,6 +51,22 @@ bool sectionFits(const Section &s, int64_t headerSize, int64_t size) {
            s.length % s.unit == 0;
 }
 
+// True when two of the sections share a byte. Each section is swapped on
+// its own, so a shared byte would be swapped twice in place (undoing the
+// first swap, or mixing 16- and 32-bit units) but once from a separate
+// input: such images are refused, so that both ways give the same result.
+bool anyOverlap(const Section *sections, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t j = i + 1; j < count; ++j) {
+            const Section &a = sections[i], &b = sections[j];
+            if (a.length > 0 && b.length > 0 && a.start < b.start + b.length && b.start < a.start + a.length) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool looksLikeImage(const UDataSwapper *ds, const uint8_t *p) {
     return read32At(ds, p, kMagic) == UCOL_IMAGE_MAGIC && p[kFormatVersion] == 2 &&
            p[kFormatVersion + 1] > 2;
@@ -131,7 +147,7 @@ U_CAPI int32_t U_EXPORT2 ucol_swapBinary(const UDataSwapper *ds, const void *inD
     int64_t w = inBytes[kUCAContractionsWidth];
 
     // Collect the sections, checking each before anything is written.
-    Section sections[8];
+    Section sections[9];  // the trie last
     int32_t count = 0;
     const char *bad = nullptr;
     if (A != 0) {
@@ -185,6 +201,12 @@ U_CAPI int32_t U_EXPORT2 ucol_swapBinary(const UDataSwapper *ds, const void *inD
         udata_printError(ds,
                          "ucol_swapBinary(): the %s section does not fit the image of %u bytes\n",
                          bad, size);
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return 0;
+    }
+    sections[count] = {T, trieLength, 1};
+    if (anyOverlap(sections, T != 0 ? count + 1 : count)) {
+        udata_printError(ds, "ucol_swapBinary(): sections of the image overlap\n");
         *pErrorCode = U_INVALID_FORMAT_ERROR;
         return 0;
     }
@@ -295,6 +317,12 @@ U_CAPI int32_t U_EXPORT2 ucol_swapInverseUCA(const UDataSwapper *ds, const void 
         udata_printError(ds,
                          "ucol_swapInverseUCA(): a section does not fit the table of %u bytes\n",
                          size);
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return 0;
+    }
+    const Section both[2] = {rows != 0 ? table : Section{0, 0, 4}, conts != 0 ? contsTable : Section{0, 0, 2}};
+    if (anyOverlap(both, 2)) {
+        udata_printError(ds, "ucol_swapInverseUCA(): the two tables overlap\n");
         *pErrorCode = U_INVALID_FORMAT_ERROR;
         return 0;
     }

@@ -222,6 +222,78 @@ TEST(CollationSwap, InconsistentSectionsAreRejected) {
     EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
 }
 
+// Swaps b into a separate buffer and in place; both must give the same
+// status, result and bytes.
+UErrorCode swapBothWays(UDataSwapFn *fn, const UDataSwapper *ds, const Bytes &b) {
+    Bytes out;
+    int32_t r = 0;
+    UErrorCode status = swapExact(fn, ds, b, (int32_t)b.size(), &out, &r);
+    std::vector<uint32_t> words((b.size() + 3) / 4);  // aligned storage
+    std::memcpy(words.data(), b.data(), b.size());
+    UErrorCode inPlaceStatus = U_ZERO_ERROR;
+    int32_t inPlace = fn(ds, words.data(), (int32_t)b.size(), words.data(), &inPlaceStatus);
+    EXPECT_EQ(inPlaceStatus, status);
+    EXPECT_EQ(inPlace, r);
+    if (U_SUCCESS(status)) {
+        EXPECT_EQ(0, std::memcmp(words.data(), out.data(), out.size())) << "in place differs";
+    }
+    return status;
+}
+
+// Sections that share bytes would be swapped twice in place (once into a
+// separate buffer): such images are refused either way.
+TEST(CollationSwap, OverlappingSectionsAreRefusedInPlaceAndOutOfPlace) {
+    Layout L;
+    const Bytes img = makeImage(L);
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, uint32_t>> words;
+        UErrorCode expected;
+    } cases[] = {
+        {"the fixture", {}, U_ZERO_ERROR},
+        {"contraction CEs over the contractions", {{32, L.E}}, U_INVALID_FORMAT_ERROR},
+        {"contraction CEs inside the options", {{32, L.A}}, U_INVALID_FORMAT_ERROR},
+        {"UCA contractions over the contractions", {{8, 0}, {12, L.E}}, U_INVALID_FORMAT_ERROR},
+        {"UCA constants over everything", {{8, L.A}}, U_INVALID_FORMAT_ERROR},
+        {"expansions running into the trie", {{28, L.T + 8}}, U_INVALID_FORMAT_ERROR},
+        {"UCA contractions inside the trie", {{8, 0}, {12, L.T + 16}}, U_INVALID_FORMAT_ERROR},
+        {"no UCA constants", {{8, 0}}, U_ZERO_ERROR},
+    };
+    Swapper toBig(false, true);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes b = img;
+        for (auto &w : k.words) {
+            put32(b, w.first, w.second);
+        }
+        toBig.messages.clear();
+        EXPECT_EQ(swapBothWays(ucol_swapBinary, toBig.ds, b), k.expected) << toBig.messages;
+        Bytes item = withDataHeader(b, "UCol", 2, 3);
+        EXPECT_EQ(swapBothWays(ucol_swap, toBig.ds, item), k.expected);
+    }
+}
+
+TEST(InverseUCASwap, OverlappingTablesAreRefusedInPlaceAndOutOfPlace) {
+    const Bytes item = makeInverse(3, 5);  // table at 32 (36 bytes), continuations at 68
+    struct Case {
+        int at;
+        uint32_t value;
+        UErrorCode expected;
+    } cases[] = {
+        {16, 32, U_INVALID_FORMAT_ERROR},  // continuations over the table
+        {16, 64, U_INVALID_FORMAT_ERROR},  // over the table's last word
+        {12, 40, U_INVALID_FORMAT_ERROR},  // table over the continuations
+        {16, 68, U_ZERO_ERROR},            // where they are
+        {8, 0, U_ZERO_ERROR},              // no continuations
+    };
+    Swapper toBig(false, true);
+    for (const auto &k : cases) {
+        Bytes b = item;
+        put32(b, 32 + k.at, k.value);
+        EXPECT_EQ(swapBothWays(ucol_swapInverseUCA, toBig.ds, b), k.expected) << k.at << " " << k.value;
+    }
+}
+
 TEST(InverseUCASwap, RoundTripAndBounds) {
     Bytes item = makeInverse();
     Swapper toBig(false, true), toLittle(true, false);

@@ -75,7 +75,13 @@ UErrorCode swapExact(const UDataSwapper *ds, const Bytes &input, int32_t length,
     UErrorCode status = U_ZERO_ERROR;
     int32_t r = udata_swapPackage(ds, in.get(), length, out.get(), swapItem, names, &status);
     if (U_SUCCESS(status)) {
-        EXPECT_EQ(r, length);
+        // The package's length up to the end of its last item, as measuring
+        // says (the padding after it is copied but not counted).
+        UErrorCode measureStatus = U_ZERO_ERROR;
+        EXPECT_EQ(r, udata_swapPackage(ds, in.get(), -1, nullptr, swapItem, nullptr, &measureStatus));
+        EXPECT_EQ(measureStatus, U_ZERO_ERROR);
+        EXPECT_LE(r, length);
+        EXPECT_GT(r, length - 16);
         if (output != nullptr) {
             output->assign(out.get(), out.get() + length);
         }
@@ -189,6 +195,77 @@ TEST(PackageSwap, DamagedPackagesAreRejected) {
     EXPECT_EQ(swapExact(toBE.ds, notPkg, (int32_t)notPkg.size(), nullptr), U_UNSUPPORTED_ERROR);
     Bytes unknown = makePackage({{"pkg/x.tst", withDataHeader(Bytes(16, 0), "TstA", 1, 0)}});
     EXPECT_EQ(swapExact(toBE.ds, unknown, (int32_t)unknown.size(), nullptr), U_UNSUPPORTED_ERROR);
+}
+
+// Swapping in place gives the bytes that swapping into another buffer
+// gives, or both fail the same way, as measuring does: packages whose
+// names and items share bytes (each would be converted twice in place) and
+// packages whose items are not 4-byte aligned (read in place by the item
+// swap functions) are refused.
+TEST(PackageSwap, InPlaceAgreesWithOutOfPlaceAndMeasuring) {
+    const Bytes pkg = fixturePackage();
+    const uint32_t name0 = get32(pkg, 36), name1 = get32(pkg, 44), item0 = get32(pkg, 40);
+    uint32_t lastItem = 0;
+    for (size_t at : {40, 48, 56}) {
+        lastItem = std::max(lastItem, get32(pkg, at));
+    }
+    // A header of another size, the table of contents moved with it.
+    auto withHeaderSize = [&](uint16_t size) {
+        Bytes b = pkg;
+        b.insert(b.begin() + 32, size - 32, 0);
+        put16(b, 0, size);
+        return b;
+    };
+    // A NUL inside the last item, for a name placed there.
+    Bytes nameInItem = pkg;
+    nameInItem[32 + lastItem + 40] = 'n';
+    nameInItem[32 + lastItem + 41] = 0;
+    put32(nameInItem, 36, lastItem + 40);
+    struct Case {
+        const char *what;
+        Bytes package;
+        UErrorCode expected;
+    } cases[] = {
+        {"the fixture", pkg, U_ZERO_ERROR},
+        {"a header of 36 bytes: items 4-byte aligned", withHeaderSize(36), U_ZERO_ERROR},
+        {"a header of 34 bytes: items misaligned", withHeaderSize(34), U_INVALID_FORMAT_ERROR},
+        {"a header of 33 bytes", withHeaderSize(33), U_INVALID_FORMAT_ERROR},
+        {"one name the tail of another", [&] { Bytes b = pkg; put32(b, 44, name0 + 4); return b; }(),
+         U_INVALID_FORMAT_ERROR},
+        {"one name shared whole by two entries", [&] { Bytes b = pkg; put32(b, 44, name0); return b; }(),
+         U_ZERO_ERROR},
+        {"an item over the names", [&] { Bytes b = pkg; put32(b, 40, name1 & ~3u); return b; }(),
+         U_INVALID_FORMAT_ERROR},
+        {"an item 2 bytes off", [&] { Bytes b = pkg; put32(b, 40, item0 + 2); return b; }(),
+         U_INVALID_FORMAT_ERROR},
+        {"a name inside an item", nameInItem, U_INVALID_FORMAT_ERROR},
+    };
+    Swapper toBE(false, 0, true, 1);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const int32_t length = (int32_t)k.package.size();
+        Bytes outOfPlace;
+        UErrorCode status = swapExact(toBE.ds, k.package, length, &outOfPlace);
+        EXPECT_EQ(status, k.expected);
+        // 4-byte aligned storage for the in-place run.
+        std::vector<uint32_t> words((k.package.size() + 3) / 4);
+        std::memcpy(words.data(), k.package.data(), k.package.size());
+        UErrorCode inPlaceStatus = U_ZERO_ERROR;
+        int32_t inPlaceResult = udata_swapPackage(toBE.ds, words.data(), length, words.data(), swapItem, nullptr,
+                                                  &inPlaceStatus);
+        EXPECT_EQ(inPlaceStatus, status);
+        UErrorCode measureStatus = U_ZERO_ERROR;
+        int32_t measured = udata_swapPackage(toBE.ds, k.package.data(), -1, nullptr, swapItem, nullptr,
+                                             &measureStatus);
+        EXPECT_EQ(measureStatus, status);
+        if (U_SUCCESS(status)) {
+            EXPECT_EQ(inPlaceResult, measured);
+            EXPECT_EQ(0, std::memcmp(words.data(), outOfPlace.data(), outOfPlace.size()));
+        } else {
+            EXPECT_EQ(inPlaceResult, 0);
+            EXPECT_EQ(measured, 0);
+        }
+    }
 }
 
 // Two entries may name one item: it is swapped once (twice would undo it).
