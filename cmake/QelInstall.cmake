@@ -4,6 +4,9 @@ include(CMakePackageConfigHelpers)
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/qel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h" PATTERN "*.inc")
+# The version header configured from the project version.
+install(FILES ${QEL_GENERATED_INCLUDE_DIR}/qel/uvernum.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qel)
 install(TARGETS qeluc qeluc_static EXPORT qelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -66,11 +66,12 @@ endfunction()
 #                  [SYMBOL <name>] [OUTPUT_NAME <name>])
 #
 # A shared library that holds the package and exports it as one data
-# object, SYMBOL (default qeldt43_dat), and nothing else.
+# object, SYMBOL (default QEL_DATA_SYMBOL, the library's own data symbol),
+# and nothing else.
 function(qel_data_library target)
   cmake_parse_arguments(L "" "PACKAGE;PACKAGE_TARGET;SYMBOL;OUTPUT_NAME" "" ${ARGN})
   if(NOT L_SYMBOL)
-    set(L_SYMBOL qeldt43_dat)
+    set(L_SYMBOL ${QEL_DATA_SYMBOL})
   endif()
   set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_data.c")
   add_custom_command(OUTPUT "${asm}"

@@ -682,9 +682,9 @@ U_CAPI UBool U_EXPORT2 uhash_compareLong(const UHashTok key1, const UHashTok key
 U_CAPI void U_EXPORT2 uhash_freeBlock(void *obj) { uprv_free(obj); }
 
 U_CAPI void U_EXPORT2 uhash_deleteUVector(void *obj) {
-    delete static_cast<qel_43::UVector *>(obj);
+    delete static_cast<U_NAMESPACE_QUALIFIER UVector *>(obj);
 }
 
 U_CAPI void U_EXPORT2 uhash_deleteHashtable(void *obj) {
-    delete static_cast<qel_43::Hashtable *>(obj);
+    delete static_cast<U_NAMESPACE_QUALIFIER Hashtable *>(obj);
 }

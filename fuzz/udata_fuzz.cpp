@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         int32_t length = 0;
         require(udata_getPackageItem(&pkg, count, nullptr, &length) == nullptr);
-        (void)pkg.lookupFunctions->Lookup(&pkg, "qeldt43l/pnames.qel", &length, &status);
+        (void)pkg.lookupFunctions->Lookup(&pkg, U_QEL_DATA_NAME "/pnames.qel", &length, &status);
     }
     return 0;
 }

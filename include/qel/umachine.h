@@ -55,8 +55,9 @@
 /* Versioned names                                                     */
 /* ------------------------------------------------------------------ */
 
-/** Library version suffix appended to every exported flat function. */
-#define U_QEL_VERSION_SUFFIX _43
+/* U_QEL_VERSION_SUFFIX and U_QEL_NAMESPACE, configured from the build's version. */
+#include "qel/uvernum.h"
+
 #define U_DEF_RENAME2(x, y) x##y
 #define U_DEF_RENAME1(x, y) U_DEF_RENAME2(x, y)
 /** The versioned (exported) name of a flat function. */
@@ -70,15 +71,17 @@
 #endif
 
 #ifdef __cplusplus
-/** The versioned namespace holding the whole class API. */
-#   define U_QEL_NAMESPACE qel_43
-#   define U_NAMESPACE_BEGIN namespace qel_43 {
+/** Opens the versioned namespace of the class API (U_QEL_NAMESPACE). */
+#   define U_NAMESPACE_BEGIN namespace U_QEL_NAMESPACE {
+/** Closes the namespace opened by U_NAMESPACE_BEGIN. */
 #   define U_NAMESPACE_END }
-#   define U_NAMESPACE_USE using namespace qel_43;
-#   define U_NAMESPACE_QUALIFIER qel_43::
-namespace qel_43 {}
+/** Makes the class API visible unqualified. */
+#   define U_NAMESPACE_USE using namespace U_QEL_NAMESPACE;
+/** Qualifies a name of the class API: U_NAMESPACE_QUALIFIER UnicodeString. */
+#   define U_NAMESPACE_QUALIFIER U_QEL_NAMESPACE::
+namespace U_QEL_NAMESPACE {}
 /** The unversioned alias applications use: qel::UnicodeString. */
-namespace qel = qel_43;
+namespace qel = U_QEL_NAMESPACE;
 #endif
 
 /* ------------------------------------------------------------------ */

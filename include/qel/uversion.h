@@ -6,13 +6,12 @@
 
 #include "qel/umachine.h"
 
-/** Library version as text, numbers and the two-digit short form. */
-#define U_QEL_VERSION "4.3.4"
-#define U_QEL_VERSION_MAJOR_NUM 4
-#define U_QEL_VERSION_MINOR_NUM 3
-#define U_QEL_VERSION_PATCHLEVEL_NUM 4
-#define U_QEL_VERSION_BUILDLEVEL_NUM 0
-#define U_QEL_VERSION_SHORT "43"
+/*
+ * The library version (U_QEL_VERSION, U_QEL_VERSION_MAJOR_NUM ...,
+ * U_QEL_VERSION_SHORT) and the names derived from it (U_QEL_DATA_NAME,
+ * U_QEL_DATA_ENTRY_POINT) come from qel/uvernum.h, configured from the
+ * build's project version and included through umachine.h.
+ */
 
 /** Version of the Unicode Standard whose data is built in. */
 #define U_UNICODE_VERSION "5.2"
@@ -26,10 +25,5 @@
 
 /** A version: four bytes compared in order (memcmp). */
 typedef uint8_t UVersionInfo[U_MAX_VERSION_LENGTH];
-
-/** Name of the library's own data package. */
-#define U_QEL_DATA_NAME "qeldt43l"
-/** Exported symbol of the data library holding the package. */
-#define U_QEL_DATA_ENTRY_POINT qeldt43_dat
 
 #endif /* QEL_UVERSION_H */

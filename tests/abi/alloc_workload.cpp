@@ -1023,7 +1023,7 @@ void openAndClose(const char *path, const char *type, const char *name, bool exi
 
 void dataInMemory() {
     UErrorCode status = U_ZERO_ERROR;
-    writePackage(gOwnPackage, (int32_t)sizeof gOwnPackage, "qeldt43l", "own", 12);
+    writePackage(gOwnPackage, (int32_t)sizeof gOwnPackage, U_QEL_DATA_NAME, "own", 12);
     writePackage(gAppPackage, (int32_t)sizeof gAppPackage, "wlapp", "app", 12);
     udata_setCommonData(gOwnPackage, &status);
     udata_setAppData("wlapp", gAppPackage, &status);
@@ -1049,7 +1049,7 @@ void dataOnThePath() {
     sink(u_getDataDirectory());
     openAndClose(nullptr, "tst", "own");
     openAndClose(nullptr, "tst", "both");
-    openAndClose("qeldt43l-brkitr", "brk", "word");
+    openAndClose(U_QEL_DATA_NAME "-brkitr", "brk", "word");
     openAndClose("fixpkg", "tst", "a");
     openAndClose("fixpkg-brkitr", "brk", "word");
     openAndClose("fixpkg", nullptr, "noext");
@@ -1060,7 +1060,7 @@ void dataOnThePath() {
     openAndClose(nullptr, "tst", "own");
     openAndClose("fixpkg", "tst", "b");
     openAndClose(QEL_ABI_DATA_FIXTURES "/pkgs/fixpkg", "brk", "brkitr/word");
-    openAndClose(QEL_ABI_DATA_FIXTURES "/own/qeldt43l", "tst", "own");
+    openAndClose(QEL_ABI_DATA_FIXTURES "/own/" U_QEL_DATA_NAME, "tst", "own");
     udata_setFileAccess(UDATA_DEFAULT_ACCESS, &status);
     openAndClose(QEL_ABI_DATA_FIXTURES "/files/fixpkg", "tst", "a");
     for (int32_t slot = 0; slot < 3; ++slot) {

@@ -3,19 +3,23 @@
 
 libqeluc.so may export only
   - C functions (and the data tables that public macros read) with the
-    version suffix _43,
-  - members of the namespace qel_43 (functions, static data, and the
-    typeinfo, vtables, VTTs and thunks of its classes),
+    version suffix (_43 for 4.3),
+  - members of the versioned namespace (qel_43) (functions, static data, and
+    the typeinfo, vtables, VTTs and thunks of its classes),
   - the few functions exported under their plain names (the unorm2_ and
     uplug_ families, u_strToJavaModifiedUTF8, u_strFromJavaModifiedUTF8WithSub,
     uprv_dl_open/close/sym, uloc_getTableStringWithFallback).
-libqeldata.so may export only the data package qeldt43_dat.
+libqeldata.so may export only the data package (qeldt43_dat).
 
 Both may depend at run time only on the C and C++ runtimes, threads, the
 dynamic loader, (for libqeluc) the data library, and in sanitizer builds
 the sanitizer runtimes.
 
-Usage: check_symbols.py <nm> <libqeluc.so> <libqeldata.so> [<readelf>]
+The suffix, namespace and data symbol are given by the build, which derives
+them from the project version.
+
+Usage: check_symbols.py <nm> <libqeluc.so> <libqeldata.so> <readelf>
+                        <version suffix> <namespace> <data symbol>
 Prints every offending symbol or dependency and exits 1 when there is one.
 """
 import re
@@ -48,9 +52,11 @@ RUNTIME_LIBRARIES = re.compile(
     r"libasan|libubsan|libtsan)\.so(\.\d+)*$")
 DATA_LIBRARY = re.compile(r"^libqeldata\.so(\.\d+)*$")
 
-# A (possibly templated) function's demangled name may begin with its
-# return type; the qualified name then follows a space.
-IN_NAMESPACE = re.compile(r"^(?:[\w\s\*&]+\s)?qel_43::")
+
+def in_namespace(namespace):
+    """A (possibly templated) function's demangled name may begin with its
+    return type; the qualified name then follows a space."""
+    return re.compile(r"^(?:[\w\s\*&]+\s)?" + re.escape(namespace) + "::")
 
 
 def symbols(nm, path, demangle):
@@ -89,26 +95,30 @@ def linker_or_sanitizer(name):
     return name in LINKER_SYMBOLS or name.startswith(SANITIZER_PREFIXES)
 
 
-def allowed_common(kind, mangled, demangled):
+def allowed_common(kind, mangled, demangled, suffix, namespace_re):
     if linker_or_sanitizer(mangled):
         return True
     if not mangled.startswith("_Z"):
         # A C symbol carries the version suffix; tables that public macros
         # read (utf8_countTrailBytes) are data. Only functions are exported
         # under plain names.
-        if mangled.endswith("_43"):
+        if mangled.endswith(suffix):
             return True
         return kind in FUNCTION_TYPES and (mangled.startswith(UNVERSIONED_PREFIXES)
                                            or mangled in UNVERSIONED_NAMES)
-    return IN_NAMESPACE.match(strip_special(demangled)) is not None
+    return namespace_re.match(strip_special(demangled)) is not None
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
+    if len(sys.argv) != 8:
         print(__doc__)
         return 2
-    nm, common, data = sys.argv[1:4]
-    readelf = sys.argv[4] if len(sys.argv) == 5 else "readelf"
+    nm, common, data, readelf, suffix, namespace, data_symbol = sys.argv[1:8]
+    if not re.match(r"^_\d+$", suffix) or not re.match(r"^\w+$", namespace) or \
+            not re.match(r"^\w+$", data_symbol):
+        print("bad suffix, namespace or data symbol: %s %s %s" % (suffix, namespace, data_symbol))
+        return 2
+    namespace_re = in_namespace(namespace)
     bad = []
     for lib, allow_data in ((common, True), (data, False)):
         for dep in needed(readelf, lib):
@@ -120,16 +130,16 @@ def main():
         print("nm listed the symbols of %s inconsistently" % common)
         return 1
     for (kind, mangled), (_, demangled) in zip(plain, readable):
-        if not allowed_common(kind, mangled, demangled):
+        if not allowed_common(kind, mangled, demangled, suffix, namespace_re):
             bad.append("%s: %s %s (%s)" % (common, kind, demangled, mangled))
     print("%s: %d exported symbols checked" % (common, len(plain)))
 
     data_syms = symbols(nm, data, False)
     for kind, name in data_syms:
-        if not linker_or_sanitizer(name) and name != "qeldt43_dat":
+        if not linker_or_sanitizer(name) and name != data_symbol:
             bad.append("%s: %s %s" % (data, kind, name))
-    if "qeldt43_dat" not in [n for _, n in data_syms]:
-        bad.append("%s: qeldt43_dat is not exported" % data)
+    if data_symbol not in [n for _, n in data_syms]:
+        bad.append("%s: %s is not exported" % (data, data_symbol))
     print("%s: %d exported symbols checked" % (data, len(data_syms)))
 
     for b in bad:

@@ -9,6 +9,7 @@ flags: extra compile and link flags (the sanitizer flags of the build).
 """
 import glob
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -40,12 +41,15 @@ def main():
     pcs = glob.glob(os.path.join(prefix, "**", "pkgconfig", "qel-uc.pc"), recursive=True)
     configs = glob.glob(os.path.join(prefix, "**", "cmake", "qel", "qelConfig.cmake"),
                         recursive=True)
-    libs = glob.glob(os.path.join(prefix, "**", "libqeluc.so.43"), recursive=True)
+    # The library by its SONAME, libqeluc.so.<major><minor> (whatever the version).
+    libs = [p for p in glob.glob(os.path.join(prefix, "**", "libqeluc.so.*"), recursive=True)
+            if re.search(r"/libqeluc\.so\.\d+$", p)]
     for what, found in (("qel-uc.pc", pcs), ("qelConfig.cmake", configs),
-                        ("libqeluc.so.43", libs)):
+                        ("libqeluc.so.<soversion>", libs)):
         if len(found) != 1:
             raise SystemExit("installed tree has %d copies of %s" % (len(found), what))
-    for h in ("utypes.h", "uclean.h", "uobject.h", "errorcode.h", "uerrcodes.inc", "urename.h"):
+    for h in ("utypes.h", "uclean.h", "uobject.h", "errorcode.h", "uerrcodes.inc", "urename.h",
+              "uvernum.h"):
         if not os.path.exists(os.path.join(prefix, "include", "qel", h)):
             raise SystemExit("header qel/%s is not installed" % h)
     libdir = os.path.dirname(libs[0])

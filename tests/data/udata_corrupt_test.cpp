@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const kPackages[] = {"pkgs/fixpkg.dat", "own/qeldt43l.dat", "linked/qeldt43l.dat"};
+const char *const kPackages[] = {"pkgs/fixpkg.dat", "own/" U_QEL_DATA_NAME ".dat", "linked/" U_QEL_DATA_NAME ".dat"};
 const uint8_t kChanges[] = {0xff, 0x01, 0x80};
 
 // Reads every byte of [p, p + length); a stray range shows up in ASan.
@@ -120,7 +120,7 @@ void openThroughSearch(const datatest::ScratchDir &scratch, const std::string &f
         std::string name = dot == std::string::npos ? rest : rest.substr(0, dot);
         std::string type = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
         UErrorCode status = U_ZERO_ERROR;
-        UDataMemory *item = udata_open(pkgName == "qeldt43l" ? nullptr : pkgName.c_str(),
+        UDataMemory *item = udata_open(pkgName == U_QEL_DATA_NAME ? nullptr : pkgName.c_str(),
                                        type.c_str(), name.c_str(), &status);
         if (U_SUCCESS(status)) {
             ASSERT_NE(item, nullptr);
@@ -171,8 +171,8 @@ TEST(UDataCorruption, PackagesOnTheDataPath) {
         std::vector<std::string> names;
         ASSERT_TRUE(checkPackageImage(good, &names));
         std::string fileName = std::string(fixture).substr(std::string(fixture).find('/') + 1);
-        if (std::string(fixture) == "linked/qeldt43l.dat") {
-            fileName = "qeldt43l.dat";
+        if (std::string(fixture) == "linked/" U_QEL_DATA_NAME ".dat") {
+            fileName = U_QEL_DATA_NAME ".dat";
         }
         for (size_t length = 0; length <= good.size(); ++length) {
             openThroughSearch(scratch, fileName, good.substr(0, length), names);
@@ -189,8 +189,8 @@ TEST(UDataCorruption, SingleItems) {
     struct {
         const char *fixture, *dir, *path, *type, *name;
     } items[] = {
-        {"files/qeldt43l/own.tst", "qeldt43l", nullptr, "tst", "own"},
-        {"files/qeldt43l/brkitr/word.brk", "qeldt43l/brkitr", "qeldt43l-brkitr", "brk", "word"},
+        {"files/" U_QEL_DATA_NAME "/own.tst", U_QEL_DATA_NAME, nullptr, "tst", "own"},
+        {"files/" U_QEL_DATA_NAME "/brkitr/word.brk", U_QEL_DATA_NAME "/brkitr", U_QEL_DATA_NAME "-brkitr", "brk", "word"},
         {"files/mypkg/item", "mypkg", "mypkg", nullptr, "item"},
         {"items/big.tst", "mypkg", "mypkg", "tst", "big"},
     };

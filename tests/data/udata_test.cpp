@@ -77,34 +77,34 @@ TEST(UDataSearch, OwnDataAndTrees) {
         // every spelling of the request.
         {"own", UDATA_FILES_FIRST, nullptr, "tst", "own", "own-from-dat"},
         {"own", UDATA_FILES_FIRST, "QELDATA", "tst", "own", "own-from-dat"},
-        {"own", UDATA_FILES_FIRST, "qeldt43l-brkitr", "brk", "word", "word-from-package"},
+        {"own", UDATA_FILES_FIRST, U_QEL_DATA_NAME "-brkitr", "brk", "word", "word-from-package"},
         {"own", UDATA_FILES_FIRST, "QELDATA-brkitr", "brk", "word", "word-from-package"},
         {"own", UDATA_FILES_FIRST, nullptr, "brk", "word", "<U_FILE_ACCESS_ERROR>"},
         {"own", UDATA_FILES_FIRST, nullptr, "tst", "missing", "<U_FILE_ACCESS_ERROR>"},
         // Single files <dir>/qeldt43l[/<tree>]/<name>.<type> come first by default.
         {"files:own", UDATA_FILES_FIRST, nullptr, "tst", "own", "own-from-file"},
-        {"files:own", UDATA_FILES_FIRST, "qeldt43l-brkitr", "brk", "word", "word-from-file"},
+        {"files:own", UDATA_FILES_FIRST, U_QEL_DATA_NAME "-brkitr", "brk", "word", "word-from-file"},
         {"files:own", UDATA_FILES_FIRST, nullptr, "tst", "both", "both-from-dat"},
         {"files:own", UDATA_PACKAGES_FIRST, nullptr, "tst", "own", "own-from-dat"},
         {"files:own", UDATA_ONLY_PACKAGES, nullptr, "tst", "own", "own-from-dat"},
         {"files:own", UDATA_NO_FILES, nullptr, "tst", "own", "own-from-dat"},
         {"files", UDATA_ONLY_PACKAGES, nullptr, "tst", "own", "<U_FILE_ACCESS_ERROR>"},
-        {"files", UDATA_NO_FILES, "qeldt43l-brkitr", "brk", "word", "<U_FILE_ACCESS_ERROR>"},
+        {"files", UDATA_NO_FILES, U_QEL_DATA_NAME "-brkitr", "brk", "word", "<U_FILE_ACCESS_ERROR>"},
         {"files", UDATA_PACKAGES_FIRST, nullptr, "tst", "own", "own-from-file"},
         // An unknown mode is the default (files first).
         {"files:own", (UDataFileAccess)5, nullptr, "tst", "own", "own-from-file"},
         {"files:own", (UDataFileAccess)7, nullptr, "tst", "own", "own-from-file"},
         // A data path entry that is the package's own folder is not doubled.
-        {"files/qeldt43l", UDATA_FILES_FIRST, nullptr, "tst", "own", "own-from-file"},
-        {"files/qeldt43l/", UDATA_FILES_FIRST, nullptr, "tst", "own", "<U_FILE_ACCESS_ERROR>"},
+        {"files/" U_QEL_DATA_NAME, UDATA_FILES_FIRST, nullptr, "tst", "own", "own-from-file"},
+        {"files/" U_QEL_DATA_NAME "/", UDATA_FILES_FIRST, nullptr, "tst", "own", "<U_FILE_ACCESS_ERROR>"},
         // A .dat file named in the data path is the package when it is the
         // wanted one; empty segments are skipped.
-        {"::pkgs/none.dat:own/qeldt43l.dat:", UDATA_FILES_FIRST, nullptr, "tst", "own",
+        {"::pkgs/none.dat:own/" U_QEL_DATA_NAME ".dat:", UDATA_FILES_FIRST, nullptr, "tst", "own",
          "own-from-dat"},
         {"pkgs/fixpkg.dat", UDATA_FILES_FIRST, nullptr, "tst", "own", "<U_FILE_ACCESS_ERROR>"},
         // Nothing on an empty data path without a data library.
         {"", UDATA_FILES_FIRST, nullptr, "tst", "own", "<U_FILE_ACCESS_ERROR>"},
-        {"", UDATA_PACKAGES_FIRST, "qeldt43l-brkitr", "brk", "word", "<U_FILE_ACCESS_ERROR>"},
+        {"", UDATA_PACKAGES_FIRST, U_QEL_DATA_NAME "-brkitr", "brk", "word", "<U_FILE_ACCESS_ERROR>"},
     });
 }
 
@@ -156,7 +156,7 @@ TEST(UDataSearch, PackageNamesAndAbsolutePaths) {
         {"", UDATA_FILES_FIRST, "FIX/pkgs/fixpkg", "tst", "a", "alpha"},
         {"", UDATA_FILES_FIRST, "FIX/pkgs/fixpkg", "brk", "brkitr/word", "word-from-package"},
         {"", UDATA_FILES_FIRST, "FIX/files/fixpkg", "tst", "a", "a-from-file"},
-        {"", UDATA_FILES_FIRST, "FIX/own/qeldt43l", "tst", "own", "own-from-dat"},
+        {"", UDATA_FILES_FIRST, "FIX/own/" U_QEL_DATA_NAME, "tst", "own", "own-from-dat"},
         {"", UDATA_FILES_FIRST, "FIX/pkgs/", "tst", "a", "<U_FILE_ACCESS_ERROR>"},
         {"", UDATA_FILES_FIRST, "FIX/pkgs/nothere", "tst", "a", "<U_FILE_ACCESS_ERROR>"},
         // A path with more than one '/' is a location, not a tree name.
@@ -168,9 +168,9 @@ TEST(UDataSearch, DatEntriesAreSkippedForSingleItems) {
     // A folder whose name ends in .dat holds what would be a single file;
     // the data path entry is a package file name and is not searched.
     datatest::ScratchDir scratch;
-    std::string item = datatest::readFixture("files/qeldt43l/own.tst");
-    scratch.write("other.dat/qeldt43l/own.tst", item);
-    scratch.write("plain/qeldt43l/own.tst", item);
+    std::string item = datatest::readFixture("files/" U_QEL_DATA_NAME "/own.tst");
+    scratch.write("other.dat/" U_QEL_DATA_NAME "/own.tst", item);
+    scratch.write("plain/" U_QEL_DATA_NAME "/own.tst", item);
     setPath(scratch.dir + "/other.dat");
     EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_FILE_ACCESS_ERROR>");
     u_cleanup();
@@ -268,7 +268,7 @@ TEST(UDataSearch, InvalidSingleFilesAreRejected) {
     // Outside input: a file shorter than a header, or than its header size,
     // or without the magic, is no item. The package behind it still serves.
     datatest::ScratchDir scratch;
-    std::string good = datatest::readFixture("files/qeldt43l/own.tst");
+    std::string good = datatest::readFixture("files/" U_QEL_DATA_NAME "/own.tst");
     std::string bad[] = {
         good.substr(0, 3), good.substr(0, 23),
         good.substr(0, 24) /* header size 32 > 24 bytes */,
@@ -277,7 +277,7 @@ TEST(UDataSearch, InvalidSingleFilesAreRejected) {
     };
     for (const std::string &b : bad) {
         u_cleanup();
-        scratch.write("qeldt43l/own.tst", b);
+        scratch.write(U_QEL_DATA_NAME "/own.tst", b);
         setPath(scratch.dir);
         EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_INVALID_FORMAT_ERROR>") << b.size();
         u_cleanup();
@@ -285,14 +285,14 @@ TEST(UDataSearch, InvalidSingleFilesAreRejected) {
         EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat") << b.size();
     }
     u_cleanup();
-    scratch.write("qeldt43l/own.tst", "");  // empty: cannot be mapped, not found
+    scratch.write(U_QEL_DATA_NAME "/own.tst", "");  // empty: cannot be mapped, not found
     setPath(scratch.dir);
     EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_FILE_ACCESS_ERROR>");
 }
 
 TEST(UDataSearch, InvalidPackageFiles) {
     datatest::ScratchDir scratch;
-    std::string good = datatest::readFixture("own/qeldt43l.dat");
+    std::string good = datatest::readFixture("own/" U_QEL_DATA_NAME ".dat");
     std::string wrongFormat = good;
     wrongFormat[12] = 'X';
     std::string toCP = good;  // a pointer table from a file would be addresses
@@ -303,7 +303,7 @@ TEST(UDataSearch, InvalidPackageFiles) {
     otherEndian[8] = 1;
     for (const std::string &b : {wrongFormat, toCP, badVersion, otherEndian}) {
         u_cleanup();
-        scratch.write("qeldt43l.dat", b);
+        scratch.write(U_QEL_DATA_NAME ".dat", b);
         setPath(scratch.dir);
         EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_INVALID_FORMAT_ERROR>");
         scratch.write("app.dat", b);
@@ -397,12 +397,12 @@ struct MemoryPackage {
 }  // namespace
 
 TEST(UDataCommonData, SetCommonDataServesOwnData) {
-    MemoryPackage own("own/qeldt43l.dat");
+    MemoryPackage own("own/" U_QEL_DATA_NAME ".dat");
     UErrorCode status = U_ZERO_ERROR;
     udata_setCommonData(own.data(), &status);
     EXPECT_EQ(status, U_ZERO_ERROR);
     EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat");
-    EXPECT_EQ(openText("qeldt43l-brkitr", "brk", "word"), "word-from-package");
+    EXPECT_EQ(openText(U_QEL_DATA_NAME "-brkitr", "brk", "word"), "word-from-package");
     // In memory the length of the last item is unknown.
     status = U_ZERO_ERROR;
     UDataMemory *last = udata_open(nullptr, "tst", "own", &status);
@@ -420,7 +420,7 @@ TEST(UDataCommonData, SetCommonDataServesOwnData) {
     EXPECT_EQ(status, U_ZERO_ERROR);
 
     // Behind an 8-byte filler, as a compiler may place it.
-    MemoryPackage filled("linked/qeldt43l.dat", true);
+    MemoryPackage filled("linked/" U_QEL_DATA_NAME ".dat", true);
     udata_setCommonData(filled.data(), &status);
     EXPECT_EQ(status, U_ZERO_ERROR);
     EXPECT_EQ(openText(nullptr, "tst", "linked"), "linked");
@@ -438,7 +438,7 @@ TEST(UDataCommonData, SetCommonDataServesOwnData) {
 TEST(UDataCommonData, TenSlotsThenAWarning) {
     std::vector<MemoryPackage> packages;
     for (int i = 0; i < 11; ++i) {
-        packages.emplace_back("own/qeldt43l.dat");
+        packages.emplace_back("own/" U_QEL_DATA_NAME ".dat");
     }
     for (int i = 0; i < 10; ++i) {
         UErrorCode status = U_ZERO_ERROR;
@@ -457,7 +457,7 @@ TEST(UDataCommonData, TenSlotsThenAWarning) {
 TEST(UDataCommonData, DatFileFallsInAfterSetCommonData) {
     // With slot 0 set and an entry missing from it, qeldt43l.dat from the
     // data path fills the next slot.
-    MemoryPackage linked("linked/qeldt43l.dat");
+    MemoryPackage linked("linked/" U_QEL_DATA_NAME ".dat");
     UErrorCode status = U_ZERO_ERROR;
     udata_setCommonData(linked.data(), &status);
     setPath(fixtures() + "/own");
@@ -468,13 +468,13 @@ TEST(UDataCommonData, DatFileFallsInAfterSetCommonData) {
     ASSERT_NE(slot1, nullptr);
     EXPECT_EQ(udata_getPackageItemCount(slot1), 3);
     int32_t length = 0;
-    EXPECT_STREQ(udata_getPackageItem(slot1, 0, nullptr, &length), "qeldt43l/both.tst");
+    EXPECT_STREQ(udata_getPackageItem(slot1, 0, nullptr, &length), U_QEL_DATA_NAME "/both.tst");
     EXPECT_EQ(udata_getPackageItem(slot1, 3, nullptr, &length), nullptr);
 }
 
 TEST(UDataCommonData, AppDataRegistersOnce) {
     MemoryPackage first("pkgs/fixpkg.dat");
-    MemoryPackage second("own/qeldt43l.dat");
+    MemoryPackage second("own/" U_QEL_DATA_NAME ".dat");
     UErrorCode status = U_ZERO_ERROR;
     udata_setAppData("fixpkg", first.data(), &status);
     EXPECT_EQ(status, U_ZERO_ERROR);
@@ -541,8 +541,8 @@ TEST(UDataCommonData, PointerTableOfContents) {
     static PointerPackage pkg;
     pkg.header = makeItem("ToCP", "").header;
     pkg.count = 2;
-    pkg.entry[0] = {"qeldt43l/x.tst", &x.header};
-    pkg.entry[1] = {"qeldt43l/y.tst", reinterpret_cast<const DataHeader *>(&y)};
+    pkg.entry[0] = {U_QEL_DATA_NAME "/x.tst", &x.header};
+    pkg.entry[1] = {U_QEL_DATA_NAME "/y.tst", reinterpret_cast<const DataHeader *>(&y)};
     UErrorCode status = U_ZERO_ERROR;
     udata_setCommonData(&pkg, &status);
     ASSERT_EQ(status, U_ZERO_ERROR);
@@ -560,7 +560,7 @@ TEST(UDataCommonData, PointerTableOfContents) {
     const UDataMemory *slot0 = udata_getOwnPackage(0, &status);
     EXPECT_EQ(udata_getPackageItemCount(slot0), 2);
     const DataHeader *h = nullptr;
-    EXPECT_STREQ(udata_getPackageItem(slot0, 1, &h, nullptr), "qeldt43l/y.tst");
+    EXPECT_STREQ(udata_getPackageItem(slot0, 1, &h, nullptr), U_QEL_DATA_NAME "/y.tst");
     EXPECT_EQ(h, &y.item.header);
 }
 
@@ -606,7 +606,7 @@ TEST(UDataLifecycle, CleanupReleasesAndReloads) {
 
 TEST(UDataLifecycle, AllocationFailures) {
     const std::string dataPath = fixtures() + "/files:" + fixtures() + "/pkgs:" + fixtures() + "/own";
-    MemoryPackage app("linked/qeldt43l.dat");
+    MemoryPackage app("linked/" U_QEL_DATA_NAME ".dat");
     int64_t failures = qeltest::runWithEachAllocationFailing([&] {
         u_setDataDirectory(dataPath.c_str());
         struct {
@@ -614,7 +614,7 @@ TEST(UDataLifecycle, AllocationFailures) {
         } requests[] = {{"mypkg", nullptr, "item"},
                         {"fixpkg", "tst", "a"},
                         {nullptr, "tst", "own"},
-                        {"qeldt43l-brkitr", "brk", "word"},
+                        {U_QEL_DATA_NAME "-brkitr", "brk", "word"},
                         {"app", "tst", "linked"}};
         UErrorCode status = U_ZERO_ERROR;
         udata_setAppData("app", app.data(), &status);

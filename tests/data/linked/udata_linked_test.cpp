@@ -10,7 +10,7 @@
 #include "data/data_test_util.h"
 #include "qel/uclean.h"
 
-extern "C" const DataHeader qeldt43_dat;
+extern "C" const DataHeader U_QEL_DATA_ENTRY_POINT;
 
 using datatest::fixtures;
 using datatest::openText;
@@ -23,7 +23,7 @@ TEST(UDataLinked, OwnDataComesFromTheDataLibrary) {
     ASSERT_TRUE(U_SUCCESS(status));
     // Used in place, inside the library's data object.
     const char *raw = static_cast<const char *>(udata_getRawMemory(item));
-    EXPECT_GT(raw, reinterpret_cast<const char *>(&qeldt43_dat));
+    EXPECT_GT(raw, reinterpret_cast<const char *>(&U_QEL_DATA_ENTRY_POINT));
     // The last item of a package in memory has no known length.
     EXPECT_EQ(udata_getLength(item), -1);
     udata_close(item);
@@ -33,12 +33,12 @@ TEST(UDataLinked, OwnDataComesFromTheDataLibrary) {
     udata_close(item);
     const UDataMemory *slot0 = udata_getOwnPackage(0, &status);
     ASSERT_NE(slot0, nullptr);
-    EXPECT_EQ(udata_getRawMemory(slot0), &qeldt43_dat);
+    EXPECT_EQ(udata_getRawMemory(slot0), &U_QEL_DATA_ENTRY_POINT);
     // Not on the data path: no second package.
     EXPECT_EQ(openText(nullptr, "tst", "own"), "<U_FILE_ACCESS_ERROR>");
     EXPECT_EQ(udata_getOwnPackage(1, &status), nullptr);
     // Registering the same package again changes nothing.
-    udata_setCommonData(&qeldt43_dat, &status);
+    udata_setCommonData(&U_QEL_DATA_ENTRY_POINT, &status);
     EXPECT_EQ(status, U_ZERO_ERROR);
     EXPECT_EQ(udata_getOwnPackage(1, &status), nullptr);
 }
@@ -48,7 +48,7 @@ TEST(UDataLinked, DatFileAndSingleFilesAddToIt) {
     // Slot 0 (the data library) first, then qeldt43l.dat in slot 1.
     EXPECT_EQ(openText(nullptr, "tst", "both"), "both-from-linked");
     EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat");
-    EXPECT_EQ(openText("qeldt43l-brkitr", "brk", "word"), "word-from-package");
+    EXPECT_EQ(openText(U_QEL_DATA_NAME "-brkitr", "brk", "word"), "word-from-package");
     UErrorCode status = U_ZERO_ERROR;
     const UDataMemory *slot1 = udata_getOwnPackage(1, &status);
     ASSERT_NE(slot1, nullptr);
@@ -61,7 +61,7 @@ TEST(UDataLinked, DatFileAndSingleFilesAddToIt) {
     udata_setFileAccess(UDATA_PACKAGES_FIRST, &status);
     EXPECT_EQ(openText(nullptr, "tst", "own"), "own-from-dat");
     udata_setFileAccess(UDATA_NO_FILES, &status);
-    EXPECT_EQ(openText("qeldt43l-brkitr", "brk", "word"), "word-from-package");
+    EXPECT_EQ(openText(U_QEL_DATA_NAME "-brkitr", "brk", "word"), "word-from-package");
 }
 
 TEST(UDataLinked, CleanupAndAgain) {

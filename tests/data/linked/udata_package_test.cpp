@@ -14,7 +14,7 @@
 #include "qel/uclean.h"
 #include "qel/uversion.h"
 
-extern "C" const DataHeader qeldt43_dat;
+extern "C" const DataHeader U_QEL_DATA_ENTRY_POINT;
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(UDataPackage, TheDataLibraryHoldsTheManifest) {
     UErrorCode status = U_ZERO_ERROR;
     const UDataMemory *pkg = udata_getOwnPackage(0, &status);
     ASSERT_NE(pkg, nullptr) << u_errorName(status);
-    EXPECT_EQ(udata_getRawMemory(pkg), &qeldt43_dat);
+    EXPECT_EQ(udata_getRawMemory(pkg), &U_QEL_DATA_ENTRY_POINT);
     std::vector<std::string> items = manifestItems();
     ASSERT_EQ(udata_getPackageItemCount(pkg), (int32_t)items.size());
     std::vector<std::string> names;
@@ -77,5 +77,5 @@ TEST(UDataPackage, TheFileFormIsTheSamePackage) {
     // <build>/datapackage/qeldt43l.dat holds the same bytes as the library.
     std::string file;
     ASSERT_TRUE(qeltest::readFile(QEL_DATA_TEST_PACKAGE_FILE, file));
-    EXPECT_EQ(memcmp(file.data(), &qeldt43_dat, file.size()), 0);
+    EXPECT_EQ(memcmp(file.data(), &U_QEL_DATA_ENTRY_POINT, file.size()), 0);
 }

@@ -5,6 +5,7 @@
 #include "qel/errorcode.h"
 #include "qel/uclean.h"
 #include "qel/uobject.h"
+#include "qel/uversion.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ int main() {
     u_cleanup();
     if (!ok) {
         std::fprintf(stderr, "unexpected results\n");
+        return 1;
+    }
+    if (std::strcmp(U_QEL_VERSION, QEL_PACKAGE_VERSION) != 0) {
+        std::fprintf(stderr, "headers of %s, package configuration of %s\n", U_QEL_VERSION, QEL_PACKAGE_VERSION);
         return 1;
     }
     std::printf("qel C++ consumer: %s\n", ec.errorName());
