@@ -73,9 +73,10 @@ def read_families(path):
 # Includes
 # ---------------------------------------------------------------------------
 
-def include_violations(families, root):
+def include_violations(families, root, stats=None):
     rank = {f: i for i, f in enumerate(families)}
     found = []
+    files = includes = 0
     for fam in families:
         base = os.path.join(root, fam)
         if not os.path.isdir(base):
@@ -87,15 +88,20 @@ def include_violations(families, root):
                     continue
                 path = os.path.join(dirpath, fn)
                 rel = os.path.relpath(path, root)
+                files += 1
                 with open(path, encoding="utf-8", errors="replace") as f:
                     for n, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
                         target = m.group(1)
+                        if target in rank:
+                            includes += 1
                         if target in rank and rank[target] > rank[fam]:
                             found.append("%s:%d: %s includes %s, a higher layer: %s"
                                          % (rel, n, fam, target, line.strip()))
+    if stats is not None:
+        stats.append("%d files, %d includes of family headers" % (files, includes))
     return found
 
 
@@ -163,7 +169,7 @@ def demangle(names):
     return dict(zip(names, out))
 
 
-def symbol_violations(families, objects, nm):
+def symbol_violations(families, objects, nm, stats=None):
     rank = {f: i for i, f in enumerate(families)}
     fam_of = {}
     for o in objects:
@@ -177,15 +183,20 @@ def symbol_violations(families, objects, nm):
         for name in symbols[o][0]:
             defined_in.setdefault(name, {}).setdefault(fam_of[o], o)
     raw = []
+    references = 0
     for o in objects:
         fam = fam_of[o]
         for name in sorted(symbols[o][1]):
             homes = defined_in.get(name)
             if not homes:
                 continue  # the C/C++ runtime, the dynamic loader, the sanitizers
+            references += 1
             lowest = min(homes, key=lambda f: rank[f])
             if rank[lowest] > rank[fam]:
                 raw.append((o, fam, name, lowest, homes[lowest]))
+    if stats is not None:
+        stats.append("%d objects, %d references to symbols of the library"
+                     % (len(objects), references))
     names = demangle(sorted({v[2] for v in raw}))
     return ["%s: %s uses %s, defined in %s (%s), a higher layer"
             % (short(o), fam, names[name], lowest, short(home))
@@ -204,10 +215,10 @@ def short(path):
 # The check and its self-test
 # ---------------------------------------------------------------------------
 
-def run_check(families, root, objects, nm):
-    found = include_violations(families, root)
+def run_check(families, root, objects, nm, stats):
+    found = include_violations(families, root, stats)
     if objects is not None:
-        found += symbol_violations(families, objects, nm)
+        found += symbol_violations(families, objects, nm, stats)
     return found
 
 
@@ -342,7 +353,9 @@ def main():
             if objects is None or not a.cc:
                 raise UsageError("--self-test needs --objects and --cc")
             return self_test(families, a.source_root, objects, a.nm, a.cc)
-        found = run_check(families, a.source_root, objects, a.nm)
+        stats = []
+        found = run_check(families, a.source_root, objects, a.nm, stats)
+        print("checked: %s" % "; ".join(stats))
         report(found, "layers")
         return 1 if found else 0
     except UsageError as e:
