@@ -25,7 +25,7 @@ namespace {
  */
 inline uint32_t getProps(UChar32 c) { return UTRIE2_GET16(&propsTrie, c); }
 
-inline uint32_t getCategory(UChar32 c) { return getProps(c) & 0x1f; }
+inline uint32_t getCategory(UChar32 c) { return getProps(c) & UPROPS_CATEGORY_MASK; }
 
 /* Whether the category of c is in mask. */
 inline UBool inMask(UChar32 c, uint32_t mask) { return static_cast<UBool>((mask >> getCategory(c)) & 1); }
@@ -164,7 +164,7 @@ struct EnumTypeContext {
     const void *context;
 };
 
-uint32_t categoryOfValue(const void * /*context*/, uint32_t value) { return value & 0x1f; }
+uint32_t categoryOfValue(const void * /*context*/, uint32_t value) { return value & UPROPS_CATEGORY_MASK; }
 
 UBool reportTypeRange(const void *context, UChar32 start, UChar32 end, uint32_t value) {
     const EnumTypeContext *ctx = static_cast<const EnumTypeContext *>(context);
@@ -197,13 +197,13 @@ U_CAPI double U_EXPORT2 u_getNumericValue(UChar32 c) {
     } else if (n < UPROPS_NTV_FRACTION_START) {
         return n - UPROPS_NTV_NUMERIC_START;
     } else if (n < UPROPS_NTV_LARGE_START) {
-        int32_t numerator = (n >> 4) - 12;
-        int32_t denominator = (n & 0xf) + 1;
+        int32_t numerator = uprops_layout::ntvFractionNumerator(n);
+        int32_t denominator = uprops_layout::ntvFractionDenominator(n);
         return static_cast<double>(numerator) / denominator;
     } else if (n < UPROPS_NTV_RESERVED_START) {
         /* Multiplying by exact powers of ten keeps every value exact. */
-        double value = (n >> 5) - 14;
-        int32_t exp = (n & 0x1f) + 2;
+        double value = uprops_layout::ntvLargeMantissa(n);
+        int32_t exp = uprops_layout::ntvLargeExponent(n);
         while (exp >= 4) {
             value *= 10000.;
             exp -= 4;
@@ -264,9 +264,9 @@ U_CAPI void U_EXPORT2 u_getUnicodeVersion(UVersionInfo versionArray) {
 
 U_CAPI void U_EXPORT2 u_charAge(UChar32 c, UVersionInfo versionArray) {
     if (versionArray != nullptr) {
-        uint32_t age = getVectorWord(c, 0) >> UPROPS_AGE_SHIFT;
-        versionArray[0] = static_cast<uint8_t>(age >> 4);
-        versionArray[1] = static_cast<uint8_t>(age & 0xf);
+        uint32_t age = uprops_layout::AGE.get(getVectorWord(c, 0));
+        versionArray[0] = static_cast<uint8_t>(uprops_layout::AGE_MAJOR.get(age));
+        versionArray[1] = static_cast<uint8_t>(uprops_layout::AGE_MINOR.get(age));
         versionArray[2] = versionArray[3] = 0;
     }
 }
@@ -303,9 +303,9 @@ U_CFUNC uint32_t u_getUnicodeProperties(UChar32 c, int32_t column) {
 U_CFUNC int32_t uprv_getMaxValues(int32_t column) {
     switch (column) {
     case 0:
-        return indexes[10];
+        return indexes[uprops_layout::IX_MAX_VALUES_0];
     case 2:
-        return indexes[11];
+        return indexes[uprops_layout::IX_MAX_VALUES_2];
     default:
         return 0;
     }

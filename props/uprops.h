@@ -6,73 +6,81 @@
 #ifndef QEL_PROPS_UPROPS_H
 #define QEL_PROPS_UPROPS_H
 
+#include "props/uprops_layout.h"
 #include "props/usetadder.h"
 #include "qel/uchar.h"
 
+/*
+ * The bit layout of the tables is defined once, in props/uprops_layout.h,
+ * which the generator uses too; these are its values under the names the
+ * queries use.
+ */
+
 /* Vector word 0: script, block, East Asian width, age. */
-#define UPROPS_SCRIPT_MASK 0x000000ff
-#define UPROPS_BLOCK_MASK 0x0001ff00
-#define UPROPS_BLOCK_SHIFT 8
-#define UPROPS_EA_MASK 0x000e0000
-#define UPROPS_EA_SHIFT 17
-#define UPROPS_AGE_MASK 0xff000000
-#define UPROPS_AGE_SHIFT 24
+constexpr uint32_t UPROPS_SCRIPT_MASK = uprops_layout::SCRIPT.mask();
+constexpr uint32_t UPROPS_BLOCK_MASK = uprops_layout::BLOCK.mask();
+constexpr uint32_t UPROPS_BLOCK_SHIFT = uprops_layout::BLOCK.shift;
+constexpr uint32_t UPROPS_EA_MASK = uprops_layout::EAST_ASIAN_WIDTH.mask();
+constexpr uint32_t UPROPS_EA_SHIFT = uprops_layout::EAST_ASIAN_WIDTH.shift;
+constexpr uint32_t UPROPS_AGE_MASK = uprops_layout::AGE.mask();
+constexpr uint32_t UPROPS_AGE_SHIFT = uprops_layout::AGE.shift;
 
 /* Vector word 2: decomposition type and the four break classes. */
-#define UPROPS_DT_MASK 0x0000001f
-#define UPROPS_GCB_MASK 0x000003e0
-#define UPROPS_GCB_SHIFT 5
-#define UPROPS_WB_MASK 0x00007c00
-#define UPROPS_WB_SHIFT 10
-#define UPROPS_SB_MASK 0x000f8000
-#define UPROPS_SB_SHIFT 15
-#define UPROPS_LB_MASK 0x03f00000
-#define UPROPS_LB_SHIFT 20
+constexpr uint32_t UPROPS_DT_MASK = uprops_layout::DECOMPOSITION_TYPE.mask();
+constexpr uint32_t UPROPS_GCB_MASK = uprops_layout::GRAPHEME_CLUSTER_BREAK.mask();
+constexpr uint32_t UPROPS_GCB_SHIFT = uprops_layout::GRAPHEME_CLUSTER_BREAK.shift;
+constexpr uint32_t UPROPS_WB_MASK = uprops_layout::WORD_BREAK.mask();
+constexpr uint32_t UPROPS_WB_SHIFT = uprops_layout::WORD_BREAK.shift;
+constexpr uint32_t UPROPS_SB_MASK = uprops_layout::SENTENCE_BREAK.mask();
+constexpr uint32_t UPROPS_SB_SHIFT = uprops_layout::SENTENCE_BREAK.shift;
+constexpr uint32_t UPROPS_LB_MASK = uprops_layout::LINE_BREAK.mask();
+constexpr uint32_t UPROPS_LB_SHIFT = uprops_layout::LINE_BREAK.shift;
 
-/* Bits 6..15 of the general trie value: the numeric type-and-value code. */
-#define UPROPS_NUMERIC_TYPE_VALUE_SHIFT 6
-#define UPROPS_NTV_NONE 0
-#define UPROPS_NTV_DECIMAL_START 1
-#define UPROPS_NTV_DIGIT_START 11
-#define UPROPS_NTV_NUMERIC_START 21
-#define UPROPS_NTV_FRACTION_START 176
-#define UPROPS_NTV_LARGE_START 480
-#define UPROPS_NTV_RESERVED_START 768
+/* The general trie value: category, and the numeric type-and-value code. */
+constexpr uint32_t UPROPS_CATEGORY_MASK = uprops_layout::GENERAL_CATEGORY.mask();
+constexpr uint32_t UPROPS_NUMERIC_TYPE_VALUE_SHIFT = uprops_layout::NUMERIC_CODE.shift;
+constexpr int32_t UPROPS_NTV_NONE = uprops_layout::NTV_NONE;
+constexpr int32_t UPROPS_NTV_DECIMAL_START = uprops_layout::NTV_DECIMAL_START;
+constexpr int32_t UPROPS_NTV_DIGIT_START = uprops_layout::NTV_DIGIT_START;
+constexpr int32_t UPROPS_NTV_NUMERIC_START = uprops_layout::NTV_NUMERIC_START;
+constexpr int32_t UPROPS_NTV_FRACTION_START = uprops_layout::NTV_FRACTION_START;
+constexpr int32_t UPROPS_NTV_LARGE_START = uprops_layout::NTV_LARGE_START;
+constexpr int32_t UPROPS_NTV_RESERVED_START = uprops_layout::NTV_RESERVED_START;
 
 /** Vector word 1: one bit per binary property (UPROPS_WHITE_SPACE = bit 0 ...). */
 enum {
-    UPROPS_WHITE_SPACE,
-    UPROPS_DASH,
-    UPROPS_HYPHEN,
-    UPROPS_QUOTATION_MARK,
-    UPROPS_TERMINAL_PUNCTUATION,
-    UPROPS_MATH,
-    UPROPS_HEX_DIGIT,
-    UPROPS_ASCII_HEX_DIGIT,
-    UPROPS_ALPHABETIC,
-    UPROPS_IDEOGRAPHIC,
-    UPROPS_DIACRITIC,
-    UPROPS_EXTENDER,
-    UPROPS_NONCHARACTER_CODE_POINT,
-    UPROPS_GRAPHEME_EXTEND,
-    UPROPS_GRAPHEME_LINK,
-    UPROPS_IDS_BINARY_OPERATOR,
-    UPROPS_IDS_TRINARY_OPERATOR,
-    UPROPS_RADICAL,
-    UPROPS_UNIFIED_IDEOGRAPH,
-    UPROPS_DEFAULT_IGNORABLE_CODE_POINT,
-    UPROPS_DEPRECATED,
-    UPROPS_LOGICAL_ORDER_EXCEPTION,
-    UPROPS_XID_START,
-    UPROPS_XID_CONTINUE,
-    UPROPS_ID_START,
-    UPROPS_ID_CONTINUE,
-    UPROPS_GRAPHEME_BASE,
-    UPROPS_S_TERM,
-    UPROPS_VARIATION_SELECTOR,
-    UPROPS_PATTERN_SYNTAX,
-    UPROPS_PATTERN_WHITE_SPACE,
-    UPROPS_BINARY_1_TOP
+    UPROPS_WHITE_SPACE = uprops_layout::WHITE_SPACE,
+    UPROPS_DASH = uprops_layout::DASH,
+    UPROPS_HYPHEN = uprops_layout::HYPHEN,
+    UPROPS_QUOTATION_MARK = uprops_layout::QUOTATION_MARK,
+    UPROPS_TERMINAL_PUNCTUATION = uprops_layout::TERMINAL_PUNCTUATION,
+    UPROPS_MATH = uprops_layout::MATH,
+    UPROPS_HEX_DIGIT = uprops_layout::HEX_DIGIT,
+    UPROPS_ASCII_HEX_DIGIT = uprops_layout::ASCII_HEX_DIGIT,
+    UPROPS_ALPHABETIC = uprops_layout::ALPHABETIC,
+    UPROPS_IDEOGRAPHIC = uprops_layout::IDEOGRAPHIC,
+    UPROPS_DIACRITIC = uprops_layout::DIACRITIC,
+    UPROPS_EXTENDER = uprops_layout::EXTENDER,
+    UPROPS_NONCHARACTER_CODE_POINT = uprops_layout::NONCHARACTER_CODE_POINT,
+    UPROPS_GRAPHEME_EXTEND = uprops_layout::GRAPHEME_EXTEND,
+    UPROPS_GRAPHEME_LINK = uprops_layout::GRAPHEME_LINK,
+    UPROPS_IDS_BINARY_OPERATOR = uprops_layout::IDS_BINARY_OPERATOR,
+    UPROPS_IDS_TRINARY_OPERATOR = uprops_layout::IDS_TRINARY_OPERATOR,
+    UPROPS_RADICAL = uprops_layout::RADICAL,
+    UPROPS_UNIFIED_IDEOGRAPH = uprops_layout::UNIFIED_IDEOGRAPH,
+    UPROPS_DEFAULT_IGNORABLE_CODE_POINT = uprops_layout::DEFAULT_IGNORABLE_CODE_POINT,
+    UPROPS_DEPRECATED = uprops_layout::DEPRECATED,
+    UPROPS_LOGICAL_ORDER_EXCEPTION = uprops_layout::LOGICAL_ORDER_EXCEPTION,
+    UPROPS_XID_START = uprops_layout::XID_START,
+    UPROPS_XID_CONTINUE = uprops_layout::XID_CONTINUE,
+    UPROPS_ID_START = uprops_layout::ID_START,
+    UPROPS_ID_CONTINUE = uprops_layout::ID_CONTINUE,
+    UPROPS_GRAPHEME_BASE = uprops_layout::GRAPHEME_BASE,
+    UPROPS_S_TERM = uprops_layout::S_TERM,
+    UPROPS_VARIATION_SELECTOR = uprops_layout::VARIATION_SELECTOR,
+    UPROPS_PATTERN_SYNTAX = uprops_layout::PATTERN_SYNTAX,
+    UPROPS_PATTERN_WHITE_SPACE = uprops_layout::PATTERN_WHITE_SPACE,
+    UPROPS_BINARY_1_TOP = uprops_layout::BINARY_1_TOP
 };
 
 /** The numeric type (UNumericType) of a numeric type-and-value code. */
@@ -82,8 +90,8 @@ enum {
      : (ntv) < UPROPS_NTV_NUMERIC_START ? U_NT_DIGIT : U_NT_NUMERIC)
 
 /**
- * column -1: the 16-bit general trie value of c (category in bits 0..4,
- * numeric code in bits 6..15); columns 0..2: that word of c's vector row;
+ * column -1: the 16-bit general trie value of c (category and numeric
+ * code, props/uprops_layout.h); columns 0..2: that word of c's vector row;
  * any other column: 0.
  */
 U_CFUNC uint32_t u_getUnicodeProperties(UChar32 c, int32_t column);

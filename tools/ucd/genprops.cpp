@@ -10,8 +10,9 @@
 //
 // The tables are two frozen 16-bit UTrie2 tries built with the library's
 // own builder (general category and numeric code; row offsets into the
-// property vectors) and the deduplicated vector rows. Every value is checked
-// against the width of its bit field, conflicting inputs stop the tool, and
+// property vectors) and the deduplicated vector rows, in the layout of
+// props/uprops_layout.h, which the runtime shares. Every value is checked
+// against the width of its bit field there, conflicting inputs stop the tool, and
 // the values read from the primary files are cross-checked against the
 // UCD's derived files. The output depends on the inputs only.
 #include <cmath>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "props/defs/propvalues.h"
+#include "props/uprops_layout.h"
 #include "props/utrie2.h"
 #include "props/utrie2_writer.h"
 #include "ucdparse.h"
@@ -32,6 +34,8 @@
 using ucd::cpName;
 using ucd::fail;
 using ucd::Line;
+
+namespace L = uprops_layout;
 
 namespace {
 
@@ -177,34 +181,45 @@ Rational parseRational(const Line &where, const std::string &s) {
     return r;
 }
 
-// The numeric type-and-value code n of bits 6..15 of the general trie value.
+// The numeric type-and-value code of the general trie value
+// (props/uprops_layout.h); every code is decoded again and compared.
 int encodeNumeric(uint32_t c, int type, const Rational &v) {
     if (type == 0) {
         if (v.present) fail("numeric value without numeric type at " + cpName(c));
-        return 0;
+        return L::NTV_NONE;
     }
     if (!v.present) fail("numeric type without value at " + cpName(c));
     if (type == 1 || type == 2) {
         if (v.den != 1 || v.num < 0 || v.num > 9) fail("digit value " + v.text() + " out of 0..9 at " + cpName(c));
-        return (type == 1 ? 1 : 11) + static_cast<int>(v.num);
+        return (type == 1 ? L::NTV_DECIMAL_START : L::NTV_DIGIT_START) + static_cast<int>(v.num);
     }
-    if (v.den == 1 && v.num >= 0 && v.num <= 154) return 21 + static_cast<int>(v.num);
+    if (v.den == 1 && v.num >= 0 && v.num < L::NTV_FRACTION_START - L::NTV_NUMERIC_START)
+        return L::NTV_NUMERIC_START + static_cast<int>(v.num);
+    int n;
     if (v.den != 1) {
-        // ((n >> 4) - 12) / ((n & 0xF) + 1), n in 176..479
-        if (v.den > 16 || v.num < -1 || v.num > 17) fail("fraction " + v.text() + " does not fit the numeric code at " + cpName(c));
-        int n = static_cast<int>(((v.num + 12) << 4) | (v.den - 1));
-        if (n < 176 || n > 479) fail("fraction " + v.text() + " does not fit the numeric code at " + cpName(c));
-        return n;
+        const int maxDen = L::NTV_FRACTION_DENOMINATOR_MASK + 1;
+        if (v.den > maxDen || v.num < -L::NTV_FRACTION_NUMERATOR_BIAS || v.num > 64)
+            fail("fraction " + v.text() + " does not fit the numeric code at " + cpName(c));
+        n = L::ntvFraction(static_cast<int32_t>(v.num), static_cast<int32_t>(v.den));
+        if (n < L::NTV_FRACTION_START || n >= L::NTV_LARGE_START || L::ntvFractionNumerator(n) != v.num ||
+            L::ntvFractionDenominator(n) != v.den)
+            fail("fraction " + v.text() + " does not fit the numeric code at " + cpName(c));
+    } else {
+        // A mantissa 1..9 times a power of ten.
+        long long m = v.num;
+        int exp = 0;
+        while (m >= 10 && m % 10 == 0) {
+            m /= 10;
+            ++exp;
+        }
+        if (m < 1 || m > 9 || exp < L::NTV_LARGE_EXPONENT_BIAS || exp > 40)
+            fail("numeric value " + v.text() + " does not fit the numeric code at " + cpName(c));
+        n = L::ntvLarge(static_cast<int32_t>(m), exp);
+        if (n < L::NTV_LARGE_START || n >= L::NTV_RESERVED_START || L::ntvLargeMantissa(n) != m ||
+            L::ntvLargeExponent(n) != exp)
+            fail("numeric value " + v.text() + " does not fit the numeric code at " + cpName(c));
     }
-    // mantissa 1..9 times 10^(2..33): ((n >> 5) - 14) x 10^((n & 0x1F) + 2)
-    long long m = v.num;
-    int exp = 0;
-    while (m >= 10 && m % 10 == 0) {
-        m /= 10;
-        ++exp;
-    }
-    if (m < 1 || m > 9 || exp < 2 || exp > 33) fail("numeric value " + v.text() + " does not fit the numeric code at " + cpName(c));
-    return static_cast<int>(((m + 14) << 5) | (exp - 2));
+    return n;
 }
 
 // ---------------------------------------------------------------------------
@@ -214,9 +229,18 @@ void check(UErrorCode e, const char *what) {
     if (U_FAILURE(e)) fail(std::string(what) + " failed: " + u_errorName(e));
 }
 
-void checkBits(uint32_t c, const char *what, int value, int bits) {
-    if (value < 0 || value >= (1 << bits))
-        fail(std::string(what) + " value " + std::to_string(value) + " of " + cpName(c) + " does not fit in " + std::to_string(bits) + " bits");
+// Stops unless value fits its field of the layout.
+void checkField(uint32_t c, const char *what, long long value, L::Field field) {
+    if (!field.fits(value))
+        fail(std::string(what) + " value " + std::to_string(value) + " of " + cpName(c) + " does not fit in " +
+             std::to_string(field.width) + " bits");
+}
+
+// The same for a table maximum.
+void checkMax(const char *what, int value, L::Field field) {
+    if (!field.fits(value))
+        fail(std::string("the highest ") + what + " value " + std::to_string(value) + " does not fit in " +
+             std::to_string(field.width) + " bits");
 }
 
 // Builds a frozen 16-bit trie from one value per code point.
@@ -406,10 +430,11 @@ int main(int argc, char **argv) {
         if (dot == std::string::npos) fail(line, "bad age " + v);
         int major = std::atoi(v.substr(0, dot).c_str()), minor = std::atoi(v.substr(dot + 1).c_str());
         for (uint32_t c = line.start; c <= line.end; ++c) {
-            checkBits(c, "age major", major, 4);
-            checkBits(c, "age minor", minor, 4);
+            checkField(c, "age major", major, L::AGE_MAJOR);
+            checkField(c, "age minor", minor, L::AGE_MINOR);
             if (ageSet[c]) fail(line, "age of " + cpName(c) + " given twice");
-            age[c] = (major << 4) | minor;
+            age[c] = static_cast<int>(L::AGE_MAJOR.put(static_cast<uint32_t>(major)) |
+                                      L::AGE_MINOR.put(static_cast<uint32_t>(minor)));
             ageSet[c] = 1;
         }
     });
@@ -425,21 +450,30 @@ int main(int argc, char **argv) {
         int bit;
     };
     const Bit bits[] = {
-        {"White_Space", "PropList.txt", 0}, {"Dash", "PropList.txt", 1}, {"Hyphen", "PropList.txt", 2},
-        {"Quotation_Mark", "PropList.txt", 3}, {"Terminal_Punctuation", "PropList.txt", 4},
-        {"Math", "DerivedCoreProperties.txt", 5}, {"Hex_Digit", "PropList.txt", 6}, {"ASCII_Hex_Digit", "PropList.txt", 7},
-        {"Alphabetic", "DerivedCoreProperties.txt", 8}, {"Ideographic", "PropList.txt", 9}, {"Diacritic", "PropList.txt", 10},
-        {"Extender", "PropList.txt", 11}, {"Noncharacter_Code_Point", "PropList.txt", 12},
-        {"Grapheme_Extend", "DerivedCoreProperties.txt", 13}, {"Grapheme_Link", "DerivedCoreProperties.txt", 14},
-        {"IDS_Binary_Operator", "PropList.txt", 15}, {"IDS_Trinary_Operator", "PropList.txt", 16}, {"Radical", "PropList.txt", 17},
-        {"Unified_Ideograph", "PropList.txt", 18}, {"Default_Ignorable_Code_Point", "DerivedCoreProperties.txt", 19},
-        {"Deprecated", "PropList.txt", 20}, {"Logical_Order_Exception", "PropList.txt", 21},
-        {"XID_Start", "DerivedCoreProperties.txt", 22}, {"XID_Continue", "DerivedCoreProperties.txt", 23},
-        {"ID_Start", "DerivedCoreProperties.txt", 24}, {"ID_Continue", "DerivedCoreProperties.txt", 25},
-        {"Grapheme_Base", "DerivedCoreProperties.txt", 26}, {"STerm", "PropList.txt", 27},
-        {"Variation_Selector", "PropList.txt", 28}, {"Pattern_Syntax", "PropList.txt", 29},
-        {"Pattern_White_Space", "PropList.txt", 30},
+        {"White_Space", "PropList.txt", L::WHITE_SPACE}, {"Dash", "PropList.txt", L::DASH},
+        {"Hyphen", "PropList.txt", L::HYPHEN}, {"Quotation_Mark", "PropList.txt", L::QUOTATION_MARK},
+        {"Terminal_Punctuation", "PropList.txt", L::TERMINAL_PUNCTUATION},
+        {"Math", "DerivedCoreProperties.txt", L::MATH}, {"Hex_Digit", "PropList.txt", L::HEX_DIGIT},
+        {"ASCII_Hex_Digit", "PropList.txt", L::ASCII_HEX_DIGIT},
+        {"Alphabetic", "DerivedCoreProperties.txt", L::ALPHABETIC}, {"Ideographic", "PropList.txt", L::IDEOGRAPHIC},
+        {"Diacritic", "PropList.txt", L::DIACRITIC}, {"Extender", "PropList.txt", L::EXTENDER},
+        {"Noncharacter_Code_Point", "PropList.txt", L::NONCHARACTER_CODE_POINT},
+        {"Grapheme_Extend", "DerivedCoreProperties.txt", L::GRAPHEME_EXTEND},
+        {"Grapheme_Link", "DerivedCoreProperties.txt", L::GRAPHEME_LINK},
+        {"IDS_Binary_Operator", "PropList.txt", L::IDS_BINARY_OPERATOR},
+        {"IDS_Trinary_Operator", "PropList.txt", L::IDS_TRINARY_OPERATOR}, {"Radical", "PropList.txt", L::RADICAL},
+        {"Unified_Ideograph", "PropList.txt", L::UNIFIED_IDEOGRAPH},
+        {"Default_Ignorable_Code_Point", "DerivedCoreProperties.txt", L::DEFAULT_IGNORABLE_CODE_POINT},
+        {"Deprecated", "PropList.txt", L::DEPRECATED}, {"Logical_Order_Exception", "PropList.txt", L::LOGICAL_ORDER_EXCEPTION},
+        {"XID_Start", "DerivedCoreProperties.txt", L::XID_START}, {"XID_Continue", "DerivedCoreProperties.txt", L::XID_CONTINUE},
+        {"ID_Start", "DerivedCoreProperties.txt", L::ID_START}, {"ID_Continue", "DerivedCoreProperties.txt", L::ID_CONTINUE},
+        {"Grapheme_Base", "DerivedCoreProperties.txt", L::GRAPHEME_BASE}, {"STerm", "PropList.txt", L::S_TERM},
+        {"Variation_Selector", "PropList.txt", L::VARIATION_SELECTOR}, {"Pattern_Syntax", "PropList.txt", L::PATTERN_SYNTAX},
+        {"Pattern_White_Space", "PropList.txt", L::PATTERN_WHITE_SPACE},
     };
+    static_assert(sizeof bits / sizeof bits[0] == L::BINARY_1_TOP, "one entry per bit of vector word 1");
+    for (const Bit &b : bits)
+        if (b.bit < 0 || b.bit >= L::BINARY_1_TOP) fail(std::string("bit of ") + b.name + " outside vector word 1");
     std::vector<uint32_t> word1(kCodePoints, 0);
     std::map<std::string, std::vector<uint8_t>> other;  // Other_* contributors for the cross-checks
     for (const char *file : {"PropList.txt", "DerivedCoreProperties.txt"}) {
@@ -474,9 +508,9 @@ int main(int argc, char **argv) {
         bool alpha = letter || g == 10 || o("Other_Alphabetic");
         bool math = g == 24 || o("Other_Math");
         bool gext = g == 6 || g == 7 || o("Other_Grapheme_Extend");
-        if (alpha != ((word1[c] >> 8) & 1)) fail("Alphabetic of " + cpName(c) + " disagrees with L + Nl + Other_Alphabetic");
-        if (math != ((word1[c] >> 5) & 1)) fail("Math of " + cpName(c) + " disagrees with Sm + Other_Math");
-        if (gext != ((word1[c] >> 13) & 1)) fail("Grapheme_Extend of " + cpName(c) + " disagrees with Me + Mn + Other_Grapheme_Extend");
+        if (alpha != ((word1[c] >> L::ALPHABETIC) & 1)) fail("Alphabetic of " + cpName(c) + " disagrees with L + Nl + Other_Alphabetic");
+        if (math != ((word1[c] >> L::MATH) & 1)) fail("Math of " + cpName(c) + " disagrees with Sm + Other_Math");
+        if (gext != ((word1[c] >> L::GRAPHEME_EXTEND) & 1)) fail("Grapheme_Extend of " + cpName(c) + " disagrees with Me + Mn + Other_Grapheme_Extend");
     }
 
     // ---- Encode
@@ -486,25 +520,28 @@ int main(int argc, char **argv) {
     rowIndex[{0, 0, 0}] = 0;
     for (uint32_t c = 0; c < kCodePoints; ++c) {
         int n = encodeNumeric(c, colNt.value[c], numValue[c]);
-        checkBits(c, "general category", colGc.value[c], 5);
-        checkBits(c, "numeric code", n, 10);
-        props[c] = static_cast<uint32_t>(colGc.value[c]) | (static_cast<uint32_t>(n) << 6);
+        checkField(c, "general category", colGc.value[c], L::GENERAL_CATEGORY);
+        checkField(c, "numeric code", n, L::NUMERIC_CODE);
+        props[c] = L::GENERAL_CATEGORY.put(static_cast<uint32_t>(colGc.value[c])) | L::NUMERIC_CODE.put(static_cast<uint32_t>(n));
 
-        checkBits(c, "script", colSc.value[c], 8);
-        checkBits(c, "block", colBlk.value[c], 9);
-        checkBits(c, "East Asian width", colEa.value[c], 3);
-        checkBits(c, "decomposition type", colDt.value[c], 5);
-        checkBits(c, "grapheme cluster break", colGcb.value[c], 5);
-        checkBits(c, "word break", colWb.value[c], 5);
-        checkBits(c, "sentence break", colSb.value[c], 5);
-        checkBits(c, "line break", colLb.value[c], 6);
+        checkField(c, "script", colSc.value[c], L::SCRIPT);
+        checkField(c, "block", colBlk.value[c], L::BLOCK);
+        checkField(c, "East Asian width", colEa.value[c], L::EAST_ASIAN_WIDTH);
+        checkField(c, "age", age[c], L::AGE);
+        checkField(c, "decomposition type", colDt.value[c], L::DECOMPOSITION_TYPE);
+        checkField(c, "grapheme cluster break", colGcb.value[c], L::GRAPHEME_CLUSTER_BREAK);
+        checkField(c, "word break", colWb.value[c], L::WORD_BREAK);
+        checkField(c, "sentence break", colSb.value[c], L::SENTENCE_BREAK);
+        checkField(c, "line break", colLb.value[c], L::LINE_BREAK);
+        auto u = [](int v) { return static_cast<uint32_t>(v); };
         std::vector<uint32_t> row = {
-            static_cast<uint32_t>(colSc.value[c]) | (static_cast<uint32_t>(colBlk.value[c]) << 8) |
-                (static_cast<uint32_t>(colEa.value[c]) << 17) | (static_cast<uint32_t>(age[c]) << 24),
+            L::SCRIPT.put(u(colSc.value[c])) | L::BLOCK.put(u(colBlk.value[c])) |
+                L::EAST_ASIAN_WIDTH.put(u(colEa.value[c])) | L::AGE.put(u(age[c])),
             word1[c],
-            static_cast<uint32_t>(colDt.value[c]) | (static_cast<uint32_t>(colGcb.value[c]) << 5) |
-                (static_cast<uint32_t>(colWb.value[c]) << 10) | (static_cast<uint32_t>(colSb.value[c]) << 15) |
-                (static_cast<uint32_t>(colLb.value[c]) << 20)};
+            L::DECOMPOSITION_TYPE.put(u(colDt.value[c])) | L::GRAPHEME_CLUSTER_BREAK.put(u(colGcb.value[c])) |
+                L::WORD_BREAK.put(u(colWb.value[c])) | L::SENTENCE_BREAK.put(u(colSb.value[c])) |
+                L::LINE_BREAK.put(u(colLb.value[c]))};
+        static_assert(L::VECTOR_COLUMNS == 3, "a row is words 0, 1 and 2");
         auto it = rowIndex.find(row);
         uint32_t offset;
         if (it == rowIndex.end()) {
@@ -514,21 +551,35 @@ int main(int argc, char **argv) {
         } else {
             offset = it->second;
         }
-        if (offset > 0xFFFF) fail("vector row offset of " + cpName(c) + " does not fit in 16 bits");
+        checkField(c, "vector row offset", offset, L::ROW_OFFSET);
         rowOf[c] = offset;
     }
 
     UTrie2 *propsTrie = buildTrie(props);
     UTrie2 *vecTrie = buildTrie(rowOf);
 
-    int32_t indexes[16] = {0};
-    indexes[0] = propsTrie->indexCount + propsTrie->valueCount;  // units of propsTrie_index
-    indexes[1] = vecTrie->indexCount + vecTrie->valueCount;      // units of propsVectorsTrie_index
-    indexes[2] = static_cast<int32_t>(rows.size());               // words of propsVectors
-    indexes[3] = 3;                                               // columns per row
-    indexes[10] = scripts.expectedMax | (blocks.expectedMax << 8) | (ea.expectedMax << 17);
-    indexes[11] = dt.expectedMax | (gcb.expectedMax << 5) | (wb.expectedMax << 10) | (sb.expectedMax << 15) |
-                  (lb.expectedMax << 20);
+    int32_t indexes[L::IX_TOP] = {0};
+    indexes[L::IX_PROPS_TRIE_UNITS] = propsTrie->indexCount + propsTrie->valueCount;
+    indexes[L::IX_VECTORS_TRIE_UNITS] = vecTrie->indexCount + vecTrie->valueCount;
+    indexes[L::IX_VECTORS_WORDS] = static_cast<int32_t>(rows.size());
+    indexes[L::IX_VECTORS_COLUMNS] = L::VECTOR_COLUMNS;
+    checkMax("script", scripts.expectedMax, L::SCRIPT);
+    checkMax("block", blocks.expectedMax, L::BLOCK);
+    checkMax("East Asian width", ea.expectedMax, L::EAST_ASIAN_WIDTH);
+    checkMax("decomposition type", dt.expectedMax, L::DECOMPOSITION_TYPE);
+    checkMax("grapheme cluster break", gcb.expectedMax, L::GRAPHEME_CLUSTER_BREAK);
+    checkMax("word break", wb.expectedMax, L::WORD_BREAK);
+    checkMax("sentence break", sb.expectedMax, L::SENTENCE_BREAK);
+    checkMax("line break", lb.expectedMax, L::LINE_BREAK);
+    checkMax("general category", gc.expectedMax, L::GENERAL_CATEGORY);
+    auto u = [](int v) { return static_cast<uint32_t>(v); };
+    indexes[L::IX_MAX_VALUES_0] = static_cast<int32_t>(L::SCRIPT.put(u(scripts.expectedMax)) |
+                                                       L::BLOCK.put(u(blocks.expectedMax)) |
+                                                       L::EAST_ASIAN_WIDTH.put(u(ea.expectedMax)));
+    indexes[L::IX_MAX_VALUES_2] = static_cast<int32_t>(
+        L::DECOMPOSITION_TYPE.put(u(dt.expectedMax)) | L::GRAPHEME_CLUSTER_BREAK.put(u(gcb.expectedMax)) |
+        L::WORD_BREAK.put(u(wb.expectedMax)) | L::SENTENCE_BREAK.put(u(sb.expectedMax)) |
+        L::LINE_BREAK.put(u(lb.expectedMax)));
 
     // Written to a temporary name first so that a failed run leaves the
     // committed file alone.
@@ -537,26 +588,50 @@ int main(int argc, char **argv) {
     std::string tmp = path + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "wb");
     if (f == nullptr) fail("cannot write " + tmp);
-    std::fputs("// Generated by tools/ucd/genprops from the Unicode Character Database 5.2.0;\n"
-               "// do not edit. Rerun: cmake --build <build dir> --target regen (needs QEL_UCD_DIR).\n"
-               "//\n"
-               "// Included once, by props/uchar.cpp.\n\n"
-               "#ifndef QEL_UCHAR_PROPS_DATA_H\n#define QEL_UCHAR_PROPS_DATA_H\n\n"
-               "#include \"props/utrie2.h\"\n\n"
-               "// indexes: 0 units of propsTrie_index, 1 units of propsVectorsTrie_index,\n"
-               "// 2 words of propsVectors, 3 columns per row, 10 and 11 maximum values of\n"
-               "// vector words 0 and 2.\n"
-               "static const int32_t indexes[16] = {",
+    const int32_t propsUnits = propsTrie->indexCount + propsTrie->valueCount;
+    const int32_t vecUnits = vecTrie->indexCount + vecTrie->valueCount;
+    const int32_t vectorWords = static_cast<int32_t>(rows.size());
+    int vMajor = 0, vMinor = 0, vMicro = 0;
+    if (std::sscanf(unicodeVersion.c_str(), "%d.%d.%d", &vMajor, &vMinor, &vMicro) != 3)
+        fail("bad Unicode version " + unicodeVersion);
+    std::fprintf(f,
+                 "// Generated by tools/ucd/genprops from the Unicode Character Database %s;\n"
+                 "// do not edit. Rerun: cmake --build <build dir> --target regen (reads refdata/ucd).\n"
+                 "//\n"
+                 "// Unicode %s. Tables, in the layout of props/uprops_layout.h:\n"
+                 "//   propsTrie_index          %d units (%d index, %d data), 16-bit trie\n"
+                 "//   propsVectorsTrie_index   %d units (%d index, %d data), 16-bit trie\n"
+                 "//   propsVectors             %d words (%d rows of %d)\n"
+                 "// Included once, by props/uchar.cpp; tests/props/uchar_props_data_test.cpp\n"
+                 "// compares the version and the sizes below with the headers and the arrays.\n\n"
+                 "#ifndef QEL_UCHAR_PROPS_DATA_H\n#define QEL_UCHAR_PROPS_DATA_H\n\n"
+                 "#include \"props/utrie2.h\"\n\n",
+                 unicodeVersion.c_str(), unicodeVersion.c_str(), static_cast<int>(propsUnits),
+                 static_cast<int>(propsTrie->indexCount), static_cast<int>(propsTrie->valueCount),
+                 static_cast<int>(vecUnits), static_cast<int>(vecTrie->indexCount),
+                 static_cast<int>(vecTrie->valueCount), static_cast<int>(vectorWords),
+                 static_cast<int>(vectorWords / L::VECTOR_COLUMNS), static_cast<int>(L::VECTOR_COLUMNS));
+    std::fprintf(f,
+                 "// The Unicode version of the data (major, minor, micro, 0) and the\n"
+                 "// length of each array.\n"
+                 "static const uint8_t propsDataUnicodeVersion[4] = {%d, %d, %d, 0};\n"
+                 "static const int32_t propsTrie_indexLength = %d;\n"
+                 "static const int32_t propsVectorsTrie_indexLength = %d;\n\n",
+                 vMajor, vMinor, vMicro, static_cast<int>(propsUnits), static_cast<int>(vecUnits));
+    std::fputs("// indexes (props/uprops_layout.h IX_...): 0 units of propsTrie_index, 1 units\n"
+               "// of propsVectorsTrie_index, 2 words of propsVectors, 3 columns per row, 10 and\n"
+               "// 11 maximum values of vector words 0 and 2.\n",
                f);
-    for (int i = 0; i < 16; ++i) std::fprintf(f, "%s0x%x", i ? ", " : "", static_cast<unsigned>(indexes[i]));
+    std::fprintf(f, "static const int32_t indexes[%d] = {", static_cast<int>(L::IX_TOP));
+    for (int i = 0; i < L::IX_TOP; ++i) std::fprintf(f, "%s0x%x", i ? ", " : "", static_cast<unsigned>(indexes[i]));
     std::fputs("};\n\n", f);
     bool ok = utrie2_writeSource(f, propsTrie, "propsTrie", "static const");
     std::fputs("\n", f);
     ok = ok && utrie2_writeSource(f, vecTrie, "propsVectorsTrie", "static const");
-    std::fprintf(f, "\nstatic const int32_t countPropsVectors = %zu;\n", rows.size());
-    std::fputs("static const int32_t propsVectorsColumns = 3;\n\n", f);
-    std::fprintf(f, "static const uint32_t propsVectors[%zu] = {\n", rows.size());
-    ok = ok && utrie2_writeSourceArray(f, rows.data(), static_cast<int32_t>(rows.size()), 3);
+    std::fprintf(f, "\nstatic const int32_t countPropsVectors = %d;\n", static_cast<int>(vectorWords));
+    std::fprintf(f, "static const int32_t propsVectorsColumns = %d;\n\n", static_cast<int>(L::VECTOR_COLUMNS));
+    std::fprintf(f, "static const uint32_t propsVectors[%d] = {\n", static_cast<int>(vectorWords));
+    ok = ok && utrie2_writeSourceArray(f, rows.data(), vectorWords, 3);
     std::fputs("};\n\n#endif\n", f);
     if (!ok || std::ferror(f) || std::fclose(f) != 0) fail("cannot write " + tmp);
     if (std::rename(tmp.c_str(), path.c_str()) != 0) fail("cannot replace " + path);
