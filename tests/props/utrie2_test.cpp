@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -139,6 +141,79 @@ TEST(UTrie2Edge, UniformSupplementaryPartHasNoIndex1) {
     EXPECT_EQ(UTRIE2_GET16(trie, 0xFFFF), 0);
     EXPECT_EQ(UTRIE2_GET16(trie, 0x1234), 3);
     utrie2_close(trie);
+}
+
+// Compaction on a repetitive fixture, pinned to the exact sizes, so that a
+// change that shares fewer blocks shows here and not only in the tables
+// generated from the reference data. Four distinct data blocks repeat
+// over U+0100..U+D7FF and U+10000..U+1FFFF (a period of four blocks, so that
+// every index-2 block of the supplementary part is the same); the rest is
+// the initial value. Beside the sizes, the frozen trie is checked to share
+// every pair of equal data blocks and equal index-2 blocks it references.
+TEST(UTrie2Edge, RepetitiveFixtureCompactsToPinnedSizes) {
+    auto pattern = [](UChar32 c) -> uint32_t { return ((c >> 5) & 3) * 16 + (c & 15) + 1; };
+    // The sizes by hand. Index: 2048 BMP index-2 entries, 32 for the lead
+    // surrogate code points, 32 of the two-byte UTF-8 index, then 32
+    // index-1 entries for U+10000..U+1FFFF (high range from U+20000); the
+    // one supplementary index-2 block equals BMP index-2 entries (the same
+    // period) and takes no room: 2144. Values: 128 linear ASCII values (all
+    // initial, so they hold the null block too) and the 64 bad-UTF-8 values,
+    // the two 64-value pairs of the pattern below U+0800 (which hold the four
+    // 32-value blocks used above it), and the high value padded to 4:
+    // 192 + 128 + 4 = 324. Image: 16 + 2 * 2144 + 324 * (2 or 4) bytes.
+    struct Expected {
+        UTrie2ValueBits bits;
+        int32_t indexCount, valueCount, serializedLength;
+    } expected[] = {
+        {UTRIE2_16_VALUE_BITS, 2144, 324, 4952},
+        {UTRIE2_32_VALUE_BITS, 2144, 324, 5600},
+    };
+    for (const Expected &x : expected) {
+        SCOPED_TRACE(x.bits);
+        UErrorCode status = U_ZERO_ERROR;
+        UTrie2 *trie = utrie2_open(0, 0xBAD, &status);
+        for (UChar32 c = 0x100; c < 0xD800; ++c) utrie2_set32(trie, c, pattern(c), &status);
+        for (UChar32 c = 0x10000; c < 0x20000; ++c) utrie2_set32(trie, c, pattern(c), &status);
+        utrie2_freeze(trie, x.bits, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(trie->indexCount, x.indexCount);
+        EXPECT_EQ(trie->valueCount, x.valueCount);
+        EXPECT_EQ(trie->serializedLength, x.serializedLength);
+        EXPECT_EQ(trie->highRangeStart, 0x20000);
+        for (UChar32 c = 0; c < kCodeSpace; ++c) {
+            uint32_t v = x.bits == UTRIE2_32_VALUE_BITS ? UTRIE2_GET32(trie, c) : UTRIE2_GET16(trie, c);
+            uint32_t want = (0x100 <= c && c < 0xD800) || (0x10000 <= c && c < 0x20000) ? pattern(c) : 0;
+            ASSERT_EQ(v, want) << std::hex << c;
+        }
+        // Maximal sharing: equal referenced blocks have one position. Below
+        // U+0800 the blocks go in pairs (each 64 values of the two-byte
+        // UTF-8 index stay together), above one by one.
+        const bool is32 = x.bits == UTRIE2_32_VALUE_BITS;
+        auto block = [&](int32_t offset, int32_t n) {
+            std::vector<uint32_t> b;
+            for (int32_t i = 0; i < n; ++i) {
+                b.push_back(is32 ? trie->values32[offset + i] : trie->index16[offset + i]);
+            }
+            return b;
+        };
+        for (int part = 0; part < 2; ++part) {
+            const UChar32 start = part == 0 ? 0x80 : 0x800, limit = part == 0 ? 0x800 : 0x10000;
+            const int32_t n = part == 0 ? 64 : UTRIE2_DATA_BLOCK_LENGTH;
+            std::map<std::vector<uint32_t>, int32_t> seen;
+            for (UChar32 c = start; c < limit; c += n) {
+                int32_t offset = (int32_t)trie->index16[c >> UTRIE2_SHIFT_2] << UTRIE2_INDEX_SHIFT;
+                auto it = seen.emplace(block(offset, n), offset).first;
+                EXPECT_EQ(it->second, offset) << "an equal block is stored twice, U+" << std::hex << c;
+            }
+        }
+        std::set<int32_t> index2Blocks;
+        for (UChar32 c = 0x10000; c < trie->highRangeStart; c += 1 << UTRIE2_SHIFT_1) {
+            index2Blocks.insert(trie->index16[(UTRIE2_INDEX_1_OFFSET - UTRIE2_OMITTED_BMP_INDEX_1_LENGTH) +
+                                              (c >> UTRIE2_SHIFT_1)]);
+        }
+        EXPECT_EQ(index2Blocks.size(), 1u) << "the equal index-2 blocks are not shared";
+        utrie2_close(trie);
+    }
 }
 
 // A high value that differs only in the lead surrogate code points must not
@@ -527,6 +602,68 @@ uint64_t readEverything(const UTrie2 *trie, bool is32) {
     return sum;
 }
 
+// Every position the lookups of an opened trie read (index-1 and index-2
+// entries, values, the high value, the error value, the ASCII and two-byte
+// UTF-8 shortcuts) must lie inside the image [image, image + length).
+// Checked position by position, so that the release build asserts what
+// readEverything leaves to the sanitizer.
+::testing::AssertionResult readsStayInside(const UTrie2 *trie, const void *image, int32_t length) {
+    const char *begin = static_cast<const char *>(image), *end = begin + length;
+    bool is32 = trie->values32 != nullptr;
+    auto inside = [&](const void *p, size_t n) {
+        const char *q = static_cast<const char *>(p);
+        return begin <= q && q + n <= end;
+    };
+    auto entry = [&](int32_t pos, int32_t &out) {
+        if (pos < 0 || !inside(trie->index16 + pos, 2)) return false;
+        out = trie->index16[pos];
+        return true;
+    };
+    // A value position: in the index array (16-bit tries) or values32.
+    auto value = [&](int32_t pos) {
+        return pos >= 0 && (is32 ? inside(trie->values32 + pos, 4) : inside(trie->index16 + pos, 2));
+    };
+    const int32_t asciiOffset = is32 ? 0 : trie->indexCount;
+    auto fail = [](const char *what, UChar32 c) {
+        return ::testing::AssertionFailure() << what << " outside the image for " << std::hex << (int)c;
+    };
+    int32_t e, e1;
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        // As a code point, and (for lead surrogates) as a code unit.
+        bool lead = 0xD800 <= c && c <= 0xDBFF;
+        for (int unit = 0; unit < (lead ? 2 : 1); ++unit) {
+            int32_t i2 = (lead && unit == 0 ? UTRIE2_LSCP_INDEX_2_OFFSET - (0xD800 >> UTRIE2_SHIFT_2) : 0) +
+                         (c >> UTRIE2_SHIFT_2);
+            if (!entry(i2, e)) return fail("index-2 entry", c);
+            if (!value((e << UTRIE2_INDEX_SHIFT) + (c & UTRIE2_DATA_MASK))) return fail("value", c);
+        }
+    }
+    for (UChar32 c = 0x10000; c < kCodeSpace; c += (c & 0x3FF) == 0 ? 1 : 3) {
+        if (c >= trie->highRangeStart) {
+            if (!value(trie->highRangeValueIndex)) return fail("high value", c);
+            continue;
+        }
+        if (!entry((UTRIE2_INDEX_1_OFFSET - UTRIE2_OMITTED_BMP_INDEX_1_LENGTH) + (c >> UTRIE2_SHIFT_1), e1)) {
+            return fail("index-1 entry", c);
+        }
+        if (!entry(e1 + ((c >> UTRIE2_SHIFT_2) & UTRIE2_INDEX_2_MASK), e)) return fail("index-2 entry", c);
+        if (!value((e << UTRIE2_INDEX_SHIFT) + (c & UTRIE2_DATA_MASK))) return fail("value", c);
+    }
+    if (!value(asciiOffset + UTRIE2_BAD_UTF8_DATA_OFFSET)) return fail("error value", 0x110000);
+    // UTF-8: single bytes below 0xC0 read the values directly; a two-byte
+    // sequence reads an unshifted entry of the two-byte index plus the trail.
+    for (int b = 0; b < 0xC0; ++b) {
+        if (!value(asciiOffset + b)) return fail("single-byte value", b);
+    }
+    for (int b = 0xC2; b < 0xE0; ++b) {
+        if (!entry((UTRIE2_UTF8_2B_INDEX_2_OFFSET - 0xC0) + b, e)) return fail("two-byte index entry", b);
+        for (int t = 0; t <= 0x3F; ++t) {
+            if (!value(e + t)) return fail("two-byte value", (b & 0x1F) << 6 | t);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class UTrie2Corrupt : public ::testing::TestWithParam<UTrie2ValueBits> {};
 
 TEST_P(UTrie2Corrupt, EveryTruncationIsRejected) {
@@ -546,6 +683,9 @@ TEST_P(UTrie2Corrupt, EveryTruncationIsRejected) {
     UErrorCode status = U_ZERO_ERROR;
     UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, length, nullptr, &status);
     ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_TRUE(readsStayInside(opened, exact.p, length));
+    // The check sees the values: an image cut after the index fails it.
+    EXPECT_FALSE(readsStayInside(opened, exact.p, 16 + 2 * opened->indexCount));
     EXPECT_EQ(readEverything(opened, bits == UTRIE2_32_VALUE_BITS),
               readEverything(trie, bits == UTRIE2_32_VALUE_BITS));
     utrie2_close(opened);
@@ -578,6 +718,7 @@ TEST_P(UTrie2Corrupt, HeaderFieldsOutOfRangeAreRejectedOrReadInBounds) {
             UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, length, nullptr, &status);
             if (opened != nullptr) {
                 ++accepted;
+                ASSERT_TRUE(readsStayInside(opened, exact.p, length)) << field << " " << value;
                 readEverything(opened, is32);
                 utrie2_close(opened);
             } else {
@@ -610,6 +751,7 @@ TEST_P(UTrie2Corrupt, FlippedBytesAreRejectedOrReadInBounds) {
             UErrorCode status = U_ZERO_ERROR;
             UTrie2 *opened = utrie2_openFromSerialized(bits, exact.p, length, nullptr, &status);
             if (opened != nullptr) {
+                ASSERT_TRUE(readsStayInside(opened, exact.p, length)) << pos;
                 readEverything(opened, is32);
                 utrie2_close(opened);
             } else {
