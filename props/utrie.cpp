@@ -4,19 +4,15 @@
 #include "props/utrie.h"
 
 #include "foundation/cmemory.h"
+#include "props/utrie_blocks.h"
 
 namespace {
 
-inline int32_t absValue(int32_t x) { return x < 0 ? -x : x; }
+using qel_trie_blocks::equalBlocks;
+using qel_trie_blocks::fillBlock;
+using qel_trie_blocks::findSameBlock;
 
-inline bool equalBlocks(const uint32_t *s, const uint32_t *t, int32_t length) {
-    while (length > 0 && *s == *t) {
-        ++s;
-        ++t;
-        --length;
-    }
-    return length == 0;
-}
+inline int32_t absValue(int32_t x) { return x < 0 ? -x : x; }
 
 // Takes the next block from the data array; -1 when it is full.
 int32_t allocDataBlock(UTrieBuilder *trie) {
@@ -46,24 +42,6 @@ int32_t getDataBlock(UTrieBuilder *trie, UChar32 c) {
     return newBlock;
 }
 
-void fillBlock(uint32_t *block, UChar32 start, UChar32 limit, uint32_t value,
-               uint32_t initialValue, UBool overwrite) {
-    uint32_t *pLimit = block + limit;
-    block += start;
-    if (overwrite) {
-        while (block < pLimit) {
-            *block++ = value;
-        }
-    } else {
-        while (block < pLimit) {
-            if (*block == initialValue) {
-                *block = value;
-            }
-            ++block;
-        }
-    }
-}
-
 // Marks every block that an index entry references (and the null block) as
 // used (0); all others get -1 and are dropped by the compaction.
 void findUnusedBlocks(UTrieBuilder *trie) {
@@ -72,19 +50,6 @@ void findUnusedBlocks(UTrieBuilder *trie) {
         trie->map[absValue(trie->index[i]) >> UTRIE_SHIFT] = 0;
     }
     trie->map[0] = 0;
-}
-
-// An earlier block of data[0, dataLength) equal to the block at otherBlock,
-// trying starts in the given steps; -1 when none.
-int32_t findSameDataBlock(const uint32_t *data, int32_t dataLength, int32_t otherBlock,
-                          int32_t step) {
-    dataLength -= UTRIE_DATA_BLOCK_LENGTH;
-    for (int32_t block = 0; block <= dataLength; block += step) {
-        if (equalBlocks(data + block, data + otherBlock, UTRIE_DATA_BLOCK_LENGTH)) {
-            return block;
-        }
-    }
-    return -1;
 }
 
 void compact(UTrieBuilder *trie, UBool overlap) {
@@ -106,7 +71,7 @@ void compact(UTrieBuilder *trie, UBool overlap) {
             continue;
         }
         if (start >= overlapStart) {
-            i = findSameDataBlock(trie->data, newStart, start,
+            i = findSameBlock(trie->data, newStart, start, UTRIE_DATA_BLOCK_LENGTH,
                                   overlap ? UTRIE_DATA_GRANULARITY : UTRIE_DATA_BLOCK_LENGTH);
             if (i >= 0) {
                 trie->map[start >> UTRIE_SHIFT] = i;
@@ -170,11 +135,7 @@ uint32_t defaultGetFoldedValue(UTrieBuilder *trie, UChar32 start, int32_t offset
 int32_t findSameIndexBlock(const int32_t *index, int32_t indexLength, int32_t otherBlock) {
     for (int32_t block = UTRIE_BMP_INDEX_LENGTH; block < indexLength;
          block += UTRIE_SURROGATE_BLOCK_COUNT) {
-        int32_t i = 0;
-        while (i < UTRIE_SURROGATE_BLOCK_COUNT && index[block + i] == index[otherBlock + i]) {
-            ++i;
-        }
-        if (i == UTRIE_SURROGATE_BLOCK_COUNT) {
+        if (equalBlocks(index + block, index + otherBlock, UTRIE_SURROGATE_BLOCK_COUNT)) {
             return block;
         }
     }

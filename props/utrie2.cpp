@@ -11,8 +11,6 @@
 
 namespace {
 
-inline UBool isLead(UChar32 c) { return (c & 0xFFFFFC00) == 0xD800; }
-
 /** Value at position i of the value array that index entries point into. */
 inline uint32_t frozenValueAt(const UTrie2 *trie, int32_t i) {
     return trie->values32 != nullptr ? trie->values32[i] : trie->index16[i];
@@ -40,7 +38,7 @@ U_CAPI uint32_t U_EXPORT2 utrie2_get32(const UTrie2 *trie, UChar32 c) {
 }
 
 U_CAPI uint32_t U_EXPORT2 utrie2_get32FromLeadSurrogateCodeUnit(const UTrie2 *trie, UChar32 c) {
-    if (!isLead(c)) {
+    if (!U16_IS_LEAD(c)) {
         return trie->errorValue;
     }
     if (trie->builder != nullptr) {
@@ -552,7 +550,7 @@ U_CAPI void U_EXPORT2 utrie2_enumForLeadSurrogate(const UTrie2 *trie, UChar32 le
                                                   UTrie2EnumValue *enumValue,
                                                   UTrie2EnumRange *enumRange,
                                                   const void *context) {
-    if (!isLead(lead)) {
+    if (!U16_IS_LEAD(lead)) {
         return;
     }
     UChar32 start = (lead - 0xD7C0) << 10;

@@ -9,18 +9,21 @@
 #include "foundation/cmemory.h"
 #include "props/utrie2.h"
 #include "props/utrie2_impl.h"
+#include "props/utrie_blocks.h"
 
 namespace {
 
-inline UBool isLead(UChar32 c) { return (c & 0xFFFFFC00) == 0xD800; }
+using qel_trie_blocks::equalBlocks;
+using qel_trie_blocks::fillBlock;
+using qel_trie_blocks::findSameBlock;
 
 /** Value lookup; fromLSCP: U+D800..U+DBFF as code points, else as code units. */
 uint32_t getBuilderValue(const UNewTrie2 *nt, UChar32 c, UBool fromLSCP) {
-    if (c >= nt->highRangeStart && (!isLead(c) || fromLSCP)) {
+    if (c >= nt->highRangeStart && (!U16_IS_LEAD(c) || fromLSCP)) {
         return nt->data[nt->valueCount - UTRIE2_DATA_GRANULARITY];
     }
     int32_t i2;
-    if (isLead(c) && fromLSCP) {
+    if (U16_IS_LEAD(c) && fromLSCP) {
         i2 = (UTRIE2_LSCP_INDEX_2_OFFSET - (0xD800 >> UTRIE2_SHIFT_2)) + (c >> UTRIE2_SHIFT_2);
     } else {
         i2 = nt->index1[c >> UTRIE2_SHIFT_1] + ((c >> UTRIE2_SHIFT_2) & UTRIE2_INDEX_2_MASK);
@@ -31,7 +34,7 @@ uint32_t getBuilderValue(const UNewTrie2 *nt, UChar32 c, UBool fromLSCP) {
 
 UBool isInNullBlock(const UNewTrie2 *nt, UChar32 c, UBool forLSCP) {
     int32_t i2;
-    if (isLead(c) && forLSCP) {
+    if (U16_IS_LEAD(c) && forLSCP) {
         i2 = (UTRIE2_LSCP_INDEX_2_OFFSET - (0xD800 >> UTRIE2_SHIFT_2)) + (c >> UTRIE2_SHIFT_2);
     } else {
         i2 = nt->index1[c >> UTRIE2_SHIFT_1] + ((c >> UTRIE2_SHIFT_2) & UTRIE2_INDEX_2_MASK);
@@ -54,7 +57,7 @@ int32_t allocIndex2Block(UNewTrie2 *nt) {
 
 /** A writable index-2 block for c (the fixed block for lead surrogate code points). */
 int32_t getIndex2Block(UNewTrie2 *nt, UChar32 c, UBool forLSCP) {
-    if (isLead(c) && forLSCP) {
+    if (U16_IS_LEAD(c) && forLSCP) {
         return UTRIE2_LSCP_INDEX_2_OFFSET;
     }
     int32_t i1 = c >> UTRIE2_SHIFT_1;
@@ -170,68 +173,9 @@ void writeBlock(uint32_t *block, uint32_t value) {
     }
 }
 
-/** Fills block[start..limit); without overwrite only entries with the initial value. */
-void fillBlock(uint32_t *block, int32_t start, int32_t limit, uint32_t value,
-               uint32_t initialValue, UBool overwrite) {
-    if (overwrite) {
-        for (int32_t i = start; i < limit; ++i) {
-            block[i] = value;
-        }
-    } else {
-        for (int32_t i = start; i < limit; ++i) {
-            if (block[i] == initialValue) {
-                block[i] = value;
-            }
-        }
-    }
-}
-
 /* ---------------------------------------------------------------- */
 /* Compaction                                                        */
 /* ---------------------------------------------------------------- */
-
-// The compaction searches compare at almost every position and nearly
-// always fail at the first entry: a plain loop beats a library call here.
-inline UBool equalInt32(const int32_t *s, const int32_t *t, int32_t length) {
-    while (length > 0 && *s == *t) {
-        ++s;
-        ++t;
-        --length;
-    }
-    return (UBool)(length == 0);
-}
-
-inline UBool equalUInt32(const uint32_t *s, const uint32_t *t, int32_t length) {
-    while (length > 0 && *s == *t) {
-        ++s;
-        ++t;
-        --length;
-    }
-    return (UBool)(length == 0);
-}
-
-/** Position in idx[0..index2Length) of a copy of the 64-entry block at otherBlock, or -1. */
-int32_t findSameIndex2Block(const int32_t *idx, int32_t index2Length, int32_t otherBlock) {
-    index2Length -= UTRIE2_INDEX_2_BLOCK_LENGTH;
-    for (int32_t block = 0; block <= index2Length; ++block) {
-        if (equalInt32(idx + block, idx + otherBlock, UTRIE2_INDEX_2_BLOCK_LENGTH)) {
-            return block;
-        }
-    }
-    return -1;
-}
-
-/** Granular position in data[0..dataLength) of a copy of the block at otherBlock, or -1. */
-int32_t findSameDataBlock(const uint32_t *data, int32_t dataLength, int32_t otherBlock,
-                          int32_t blockLength) {
-    dataLength -= blockLength;
-    for (int32_t block = 0; block <= dataLength; block += UTRIE2_DATA_GRANULARITY) {
-        if (equalUInt32(data + block, data + otherBlock, blockLength)) {
-            return block;
-        }
-    }
-    return -1;
-}
 
 /**
  * The index-2 entry of the code point view: for U+D800..U+DBFF the lead
@@ -334,7 +278,7 @@ void compactData(UNewTrie2 *nt) {
             start += blockLength;
             continue;
         }
-        int32_t movedStart = findSameDataBlock(nt->data, newStart, start, blockLength);
+        int32_t movedStart = findSameBlock(nt->data, newStart, start, blockLength, (int32_t)UTRIE2_DATA_GRANULARITY);
         if (movedStart >= 0) {
             for (int32_t i = blockCount, mapIndex = start >> UTRIE2_SHIFT_2; i > 0; --i) {
                 nt->blockMap[mapIndex++] = movedStart;
@@ -346,7 +290,7 @@ void compactData(UNewTrie2 *nt) {
         // The largest granular overlap of the block's start with the end of the compacted data.
         int32_t overlap = blockLength - UTRIE2_DATA_GRANULARITY;
         while (overlap > 0 &&
-               !equalUInt32(nt->data + (newStart - overlap), nt->data + start, overlap)) {
+               !equalBlocks(nt->data + (newStart - overlap), nt->data + start, overlap)) {
             overlap -= UTRIE2_DATA_GRANULARITY;
         }
         if (overlap > 0 || newStart < start) {
@@ -395,7 +339,7 @@ void compactIndex2(UNewTrie2 *nt) {
                        ((nt->highRangeStart - 0x10000) >> UTRIE2_SHIFT_1);
 
     for (int32_t start = UNEWTRIE2_INDEX_2_NULL_OFFSET; start < nt->index2Count;) {
-        int32_t movedStart = findSameIndex2Block(nt->index2, newStart, start);
+        int32_t movedStart = findSameBlock(nt->index2, newStart, start, (int32_t)UTRIE2_INDEX_2_BLOCK_LENGTH, 1);
         if (movedStart >= 0) {
             map[start >> UTRIE2_SHIFT_1_2] = movedStart;
             start += UTRIE2_INDEX_2_BLOCK_LENGTH;
@@ -403,7 +347,7 @@ void compactIndex2(UNewTrie2 *nt) {
         }
         int32_t overlap = UTRIE2_INDEX_2_BLOCK_LENGTH - 1;
         while (overlap > 0 &&
-               !equalInt32(nt->index2 + (newStart - overlap), nt->index2 + start, overlap)) {
+               !equalBlocks(nt->index2 + (newStart - overlap), nt->index2 + start, overlap)) {
             --overlap;
         }
         if (overlap > 0 || newStart < start) {
@@ -605,7 +549,7 @@ U_CAPI void U_EXPORT2 utrie2_set32ForLeadSurrogateCodeUnit(UTrie2 *trie, UChar32
     if (nt == nullptr) {
         return;
     }
-    if (!isLead(c)) {
+    if (!U16_IS_LEAD(c)) {
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return;
     }
