@@ -82,122 +82,75 @@ bool endsWith(const char *s, size_t length, const char *suffix, size_t suffixLen
 }
 
 // ---------------------------------------------------------------------------
-// TinyString: names built without allocating in the common case
+// NameString: names and paths built without allocating in the common case
 // ---------------------------------------------------------------------------
 
-struct TinyString {
-    char *s;
-    int32_t length;
-    int32_t capacity;
-    char staticBuf[100];
-};
+// A NUL-terminated string in a MaybeStackArray: 128 bytes in place, the
+// heap beyond. A failed allocation sets the status and leaves the string
+// as it was; appending under a failure does nothing.
+class NameString {
+public:
+    NameString() { buf[0] = 0; }
+    NameString(const NameString &) = delete;
+    NameString &operator=(const NameString &) = delete;
 
-void TinyString_init(TinyString *This) {
-    This->s = This->staticBuf;
-    This->s[0] = 0;
-    This->length = 0;
-    This->capacity = (int32_t)sizeof(This->staticBuf) - 1;
-}
+    char *data() { return buf.getAlias(); }
+    const char *data() const { return buf.getAlias(); }
+    int32_t length() const { return len; }
 
-void TinyString_dt(TinyString *This) {
-    if (This->s != This->staticBuf) {
-        uprv_free(This->s);
-    }
-    TinyString_init(This);
-}
-
-void TinyString_appendn(TinyString *This, const char *what, int32_t length,
-                        UErrorCode *status) {
-    if (U_FAILURE(*status)) {
-        return;
-    }
-    if (length < 0) {
-        length = (int32_t)strlen(what);
-    }
-    int32_t newLength = This->length + length;
-    if (newLength > This->capacity) {
-        int32_t newCapacity = This->capacity;
-        while (newCapacity < newLength) {
-            newCapacity *= 2;
+    // Room for capacity bytes including the NUL, keeping the contents.
+    bool reserve(int64_t capacity, UErrorCode *status) {
+        if (U_FAILURE(*status)) {
+            return false;
         }
-        char *newBuf = static_cast<char *>(uprv_malloc((size_t)newCapacity + 1));
-        if (newBuf == nullptr) {
+        if (capacity <= buf.getCapacity()) {
+            return true;
+        }
+        int64_t grown = 2 * (int64_t)buf.getCapacity();
+        if (grown < capacity) {
+            grown = capacity;
+        }
+        if (capacity > INT32_MAX || buf.resize(grown > INT32_MAX ? INT32_MAX : (int32_t)grown, len + 1) == nullptr) {
             *status = U_MEMORY_ALLOCATION_ERROR;
-            return;
+            return false;
         }
-        uprv_memcpy(newBuf, This->s, (size_t)This->length + 1);
-        if (This->s != This->staticBuf) {
-            uprv_free(This->s);
-        }
-        This->s = newBuf;
-        This->capacity = newCapacity;
+        return true;
     }
-    uprv_memcpy(This->s + This->length, what, (size_t)length);
-    This->length = newLength;
-    This->s[newLength] = 0;
-}
 
-void TinyString_append(TinyString *This, const char *what, UErrorCode *status) {
-    TinyString_appendn(This, what, -1, status);
-}
+    // Appends length bytes of what (-1: NUL-terminated).
+    void append(const char *what, int64_t length, UErrorCode *status) {
+        if (length < 0) {
+            length = (int64_t)strlen(what);
+        }
+        if (reserve(len + length + 1, status)) {
+            uprv_memcpy(data() + len, what, (size_t)length);
+            len += (int32_t)length;
+            buf[len] = 0;
+        }
+    }
+    void append(const char *what, UErrorCode *status) { append(what, -1, status); }
 
-// Frees a TinyString at the end of a scope.
-struct TinyStringHolder {
-    TinyString str;
-    TinyStringHolder() { TinyString_init(&str); }
-    ~TinyStringHolder() { TinyString_dt(&str); }
-    TinyStringHolder(const TinyStringHolder &) = delete;
-    TinyStringHolder &operator=(const TinyStringHolder &) = delete;
+private:
+    U_NAMESPACE_QUALIFIER MaybeStackArray<char, 128> buf;
+    int32_t len = 0;
 };
 
 // ---------------------------------------------------------------------------
 // Path iterator
 // ---------------------------------------------------------------------------
 
-constexpr int32_t kPathBufferSize = 128;
-
-// A string in an inline buffer of 128 bytes or on the heap.
-struct PathString {
-    char *s;
-    char buf[kPathBufferSize];
-};
-
-bool PathString_set(PathString *p, const char *text, size_t length, size_t capacity,
-                    UErrorCode *status) {
-    p->s = p->buf;
-    if (capacity > sizeof(p->buf)) {
-        p->s = static_cast<char *>(uprv_malloc(capacity));
-        if (p->s == nullptr) {
-            p->s = p->buf;
-            p->s[0] = 0;
-            *status = U_MEMORY_ALLOCATION_ERROR;
-            return false;
-        }
-    }
-    uprv_memcpy(p->s, text, length);
-    p->s[length] = 0;
-    return true;
-}
-
-void PathString_dt(PathString *p) {
-    if (p->s != p->buf) {
-        uprv_free(p->s);
-    }
-    p->s = p->buf;
-}
-
 struct UDataPathIterator {
     const char *path;        // the rest of the data path
     const char *nextPath;    // where the next segment starts; null at the end
-    PathString itemPath;     // the item's own directory (with its last '/')
+    NameString itemPath;     // the item's own directory (with its last '/')
     bool haveItemPath;
     const char *basename;    // the item's base name
     int32_t basenameLen;
     const char *suffix;      // appended to every candidate
-    PathString packageStub;  // "/" + package name
+    NameString packageStub;  // "/" + package name
     int32_t packageStubLen;
     UBool checkLastFour;     // accept data path entries that end in basename + suffix
-    PathString pathBuffer;   // the candidate
+    NameString pathBuffer;   // the candidate
     bool valid;
 };
 
@@ -205,9 +158,6 @@ void udata_pathiter_init(UDataPathIterator *iter, const char *path, const char *
                          const char *item, const char *suffix, UBool doCheckLastFour,
                          UErrorCode *pErrorCode) {
     iter->valid = false;
-    iter->itemPath.s = iter->itemPath.buf;
-    iter->packageStub.s = iter->packageStub.buf;
-    iter->pathBuffer.s = iter->pathBuffer.buf;
     iter->nextPath = nullptr;
     if (U_FAILURE(*pErrorCode)) {
         return;
@@ -216,13 +166,9 @@ void udata_pathiter_init(UDataPathIterator *iter, const char *path, const char *
     if (pkg == nullptr) {
         pkg = "";
     }
-    size_t pkgLen = strlen(pkg);
-    iter->packageStub.s = iter->packageStub.buf;
-    if (!PathString_set(&iter->packageStub, "/", 1, pkgLen + 2, pErrorCode)) {
-        return;
-    }
-    uprv_memcpy(iter->packageStub.s + 1, pkg, pkgLen + 1);
-    iter->packageStubLen = (int32_t)pkgLen + 1;
+    iter->packageStub.append("/", 1, pErrorCode);
+    iter->packageStub.append(pkg, pErrorCode);
+    iter->packageStubLen = iter->packageStub.length();
 
     if (item == nullptr) {
         item = "";
@@ -230,18 +176,15 @@ void udata_pathiter_init(UDataPathIterator *iter, const char *path, const char *
     iter->basename = findBasename(item);
     iter->basenameLen = (int32_t)strlen(iter->basename);
     iter->haveItemPath = iter->basename != item;
-    size_t itemDirLen = (size_t)(iter->basename - item);
-    if (!PathString_set(&iter->itemPath, item, itemDirLen, itemDirLen + 1, pErrorCode)) {
-        return;
-    }
-    iter->nextPath = iter->haveItemPath ? iter->itemPath.s : iter->path;
+    iter->itemPath.append(item, iter->basename - item, pErrorCode);
+    iter->nextPath = iter->haveItemPath ? iter->itemPath.data() : iter->path;
 
     iter->suffix = suffix != nullptr ? suffix : "";
     iter->checkLastFour = doCheckLastFour;
     // Room for the longest segment plus '/', the package and the suffix.
-    size_t capacity = strlen(iter->path) + strlen(item) + strlen(iter->suffix) +
-                      (size_t)iter->packageStubLen + 3;
-    if (!PathString_set(&iter->pathBuffer, "", 0, capacity, pErrorCode)) {
+    int64_t capacity = (int64_t)strlen(iter->path) + (int64_t)strlen(item) + (int64_t)strlen(iter->suffix) +
+                       iter->packageStubLen + 3;
+    if (!iter->pathBuffer.reserve(capacity, pErrorCode)) {
         return;
     }
     iter->valid = true;
@@ -255,9 +198,9 @@ const char *udata_pathiter_next(UDataPathIterator *iter) {
     while (iter->nextPath != nullptr) {
         const char *currentPath;
         size_t pathLen;
-        if (iter->haveItemPath && iter->nextPath == iter->itemPath.s) {
+        if (iter->haveItemPath && iter->nextPath == iter->itemPath.data()) {
             // The item's own directory comes first, then the data path.
-            currentPath = iter->itemPath.s;
+            currentPath = iter->itemPath.data();
             pathLen = strlen(currentPath);
             iter->nextPath = iter->path;
         } else {
@@ -274,7 +217,7 @@ const char *udata_pathiter_next(UDataPathIterator *iter) {
         if (pathLen == 0) {
             continue;
         }
-        char *buffer = iter->pathBuffer.s;
+        char *buffer = iter->pathBuffer.data();
         uprv_memcpy(buffer, currentPath, pathLen);
         buffer[pathLen] = 0;
 
@@ -293,13 +236,13 @@ const char *udata_pathiter_next(UDataPathIterator *iter) {
             }
             // A directory named after the package is the package's own
             // directory: '/x/qeldt43l' gives '/x/qeldt43l/...'.
-            if (endsWith(buffer, pathLen, iter->packageStub.s, (size_t)iter->packageStubLen)) {
+            if (endsWith(buffer, pathLen, iter->packageStub.data(), (size_t)iter->packageStubLen)) {
                 pathLen -= (size_t)iter->packageStubLen;
             }
             buffer[pathLen++] = '/';
         }
         size_t pkgLen = (size_t)iter->packageStubLen - 1;
-        uprv_memcpy(buffer + pathLen, iter->packageStub.s + 1, pkgLen);
+        uprv_memcpy(buffer + pathLen, iter->packageStub.data() + 1, pkgLen);
         pathLen += pkgLen;
         size_t suffixLen = strlen(iter->suffix);
         uprv_memcpy(buffer + pathLen, iter->suffix, suffixLen + 1);
@@ -308,12 +251,7 @@ const char *udata_pathiter_next(UDataPathIterator *iter) {
     return nullptr;
 }
 
-void udata_pathiter_dt(UDataPathIterator *iter) {
-    PathString_dt(&iter->itemPath);
-    PathString_dt(&iter->packageStub);
-    PathString_dt(&iter->pathBuffer);
-    iter->valid = false;
-}
+void udata_pathiter_dt(UDataPathIterator *iter) { iter->valid = false; }
 
 struct PathIteratorHolder {
     UDataPathIterator iter;
@@ -698,46 +636,46 @@ UDataMemory *doOpenChoice(const char *path, const char *type, const char *name,
                   strncmp(path, kOwnPackagePrefix, sizeof(kOwnPackagePrefix) - 1) == 0 ||
                   strncmp(path, kQelDataAliasPrefix, sizeof(kQelDataAliasPrefix) - 1) == 0;
 
-    TinyStringHolder pkgName, treeName, tocEntryName, tocEntrySuffix;
+    NameString pkgName, treeName, tocEntryName, tocEntrySuffix;
     UErrorCode *st = pErrorCode;
     if (path == nullptr) {
-        TinyString_append(&pkgName.str, kOwnPackage, st);
+        pkgName.append(kOwnPackage, st);
     } else {
         const char *lastSlash = strrchr(path, '/');
         const char *firstSlash = strchr(path, '/');
         if (uprv_pathIsAbsolute(path) || lastSlash != firstSlash) {
             // The location of a package file: the package is its last part.
-            TinyString_append(&pkgName.str, findBasename(path), st);
+            pkgName.append(findBasename(path), st);
         } else {
             const char *treeChar = strchr(path, '-');
             if (treeChar != nullptr) {
-                TinyString_append(&treeName.str, treeChar + 1, st);
+                treeName.append(treeChar + 1, st);
                 if (r.isOwnData) {
-                    TinyString_append(&pkgName.str, kOwnPackage, st);
+                    pkgName.append(kOwnPackage, st);
                 } else {
-                    TinyString_appendn(&pkgName.str, path, (int32_t)(treeChar - path), st);
+                    pkgName.append(path, (int32_t)(treeChar - path), st);
                     if (firstSlash == nullptr) {
-                        path = pkgName.str.s;  // look for the package itself on the data path
+                        path = pkgName.data();  // look for the package itself on the data path
                     }
                 }
             } else {
-                TinyString_append(&pkgName.str, r.isOwnData ? kOwnPackage : path, st);
+                pkgName.append(r.isOwnData ? kOwnPackage : path, st);
             }
         }
     }
     // <package>[/<tree>]/<name>[.<type>], and the same without the package.
-    if (treeName.str.length > 0) {
-        TinyString_append(&tocEntrySuffix.str, "/", st);
-        TinyString_append(&tocEntrySuffix.str, treeName.str.s, st);
+    if (treeName.length() > 0) {
+        tocEntrySuffix.append("/", st);
+        tocEntrySuffix.append(treeName.data(), st);
     }
-    TinyString_append(&tocEntrySuffix.str, "/", st);
-    TinyString_append(&tocEntrySuffix.str, name, st);
+    tocEntrySuffix.append("/", st);
+    tocEntrySuffix.append(name, st);
     if (type != nullptr && *type != 0) {
-        TinyString_append(&tocEntrySuffix.str, ".", st);
-        TinyString_append(&tocEntrySuffix.str, type, st);
+        tocEntrySuffix.append(".", st);
+        tocEntrySuffix.append(type, st);
     }
-    TinyString_append(&tocEntryName.str, pkgName.str.s, st);
-    TinyString_append(&tocEntryName.str, tocEntrySuffix.str.s, st);
+    tocEntryName.append(pkgName.data(), st);
+    tocEntryName.append(tocEntrySuffix.data(), st);
     if (U_FAILURE(*pErrorCode)) {
         return nullptr;
     }
@@ -745,9 +683,9 @@ UDataMemory *doOpenChoice(const char *path, const char *type, const char *name,
         path = kOwnPackage;
     }
     r.path = path;
-    r.pkgName = pkgName.str.s;
-    r.tocEntryName = tocEntryName.str.s;
-    r.tocEntrySuffix = tocEntrySuffix.str.s;
+    r.pkgName = pkgName.data();
+    r.tocEntryName = tocEntryName.data();
+    r.tocEntrySuffix = tocEntrySuffix.data();
 
     UErrorCode subErrorCode = U_ZERO_ERROR;
     UDataMemory *retVal = nullptr;
