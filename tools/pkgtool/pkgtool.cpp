@@ -17,18 +17,28 @@
 //   pkgtool tree -d <dir> <pkg.dat>
 //       Writes every item as the single file <dir>/<entry name>.
 //   pkgtool check <file>...       Checks that each file is a sound package.
+//   pkgtool help | --help | <command> --help    Prints the usage.
 //
-// The output depends only on the inputs (no time stamps, no paths), so
-// building twice gives the same bytes.
+// Every command reads its arguments through one parser: options before,
+// between or after the operands, "--" ends the options, an option given
+// twice or unknown, a missing value, a missing required option or a wrong
+// number of operands is an error. Usage errors exit with status 2 and print
+// the command's usage; failures of the work exit with status 1. Outputs are
+// written through a temporary file and a rename, so a failed run leaves no
+// half-written output. The output depends only on the inputs (no time
+// stamps, no paths), so building twice gives the same bytes.
 
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +58,149 @@ constexpr uint32_t kAlign = 16;
     exit(1);
 }
 
+// ---------------------------------------------------------------------------
+// Arguments: one parser for every command, driven by the command's table.
+
+struct Option {
+    const char *name;       // "-o", "--big-endian"
+    const char *valueName;  // "<out.dat>"; null for a flag
+    bool required;
+    bool repeatable;
+};
+
+struct Args {
+    std::map<std::string, std::vector<std::string>> options;  // flags hold one empty value
+    std::vector<std::string> operands;
+
+    bool has(const char *name) const { return options.count(name) != 0; }
+    std::string value(const char *name, const std::string &otherwise = std::string()) const {
+        auto it = options.find(name);
+        return it == options.end() ? otherwise : it->second.back();
+    }
+    std::vector<std::string> values(const char *name) const {
+        auto it = options.find(name);
+        return it == options.end() ? std::vector<std::string>() : it->second;
+    }
+};
+
+struct Command {
+    const char *name;
+    std::vector<Option> options;
+    const char *operands;  // operand synopsis
+    size_t minOperands, maxOperands;
+    const char *summary;
+    int (*run)(const Command &, const Args &);
+};
+
+constexpr size_t kMany = static_cast<size_t>(-1);
+
+std::string synopsis(const Command &c) {
+    std::string s = std::string("pkgtool ") + c.name;
+    for (const Option &o : c.options) {
+        std::string one = std::string(o.name) + (o.valueName ? std::string(" ") + o.valueName : "");
+        s += o.required ? " " + one : " [" + one + "]" + (o.repeatable ? "..." : "");
+    }
+    if (*c.operands) s += std::string(" ") + c.operands;
+    return s;
+}
+
+// A usage error: the message, the command's usage, status 2.
+[[noreturn]] void usageError(const Command &c, const std::string &message) {
+    fprintf(stderr, "pkgtool %s: %s\nusage: %s\n", c.name, message.c_str(), synopsis(c).c_str());
+    exit(2);
+}
+
+Args parseArgs(const Command &c, int argc, char **argv) {
+    Args a;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            a.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // --name=value is the same as --name value.
+        std::string name = arg, inlineValue;
+        bool hasInline = false;
+        size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+            hasInline = true;
+        }
+        const Option *o = nullptr;
+        for (const Option &candidate : c.options)
+            if (name == candidate.name) o = &candidate;
+        if (o == nullptr) usageError(c, "unknown option " + name);
+        if (a.has(o->name) && !o->repeatable) usageError(c, std::string("option ") + o->name + " given twice");
+        std::string value;
+        if (o->valueName == nullptr) {
+            if (hasInline) usageError(c, std::string("option ") + o->name + " takes no value");
+        } else if (hasInline) {
+            value = inlineValue;
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            usageError(c, std::string("option ") + o->name + " needs a value " + o->valueName);
+        }
+        a.options[o->name].push_back(value);
+    }
+    for (const Option &o : c.options)
+        if (o.required && !a.has(o.name)) usageError(c, std::string("missing ") + o.name + " " + o.valueName);
+    if (a.operands.size() < c.minOperands || a.operands.size() > c.maxOperands) {
+        std::string expected = c.minOperands == c.maxOperands ? std::to_string(c.minOperands)
+                               : c.maxOperands == kMany      ? "at least " + std::to_string(c.minOperands)
+                                                             : std::to_string(c.minOperands) + " to " +
+                                                                   std::to_string(c.maxOperands);
+        usageError(c, "expects " + expected + " operand" + (expected == "1" ? "" : "s") + " (" + c.operands +
+                          "), got " + std::to_string(a.operands.size()));
+    }
+    return a;
+}
+
+// A whole decimal number in [min, max], or a usage error naming the option.
+uint32_t parseNumber(const Command &c, const char *option, const std::string &text, uint32_t min, uint32_t max) {
+    char *end = nullptr;
+    errno = 0;
+    unsigned long v = text.empty() || text[0] < '0' || text[0] > '9' ? 0 : strtoul(text.c_str(), &end, 10);
+    if (end == nullptr || *end != 0 || errno != 0 || v < min || v > max)
+        usageError(c, std::string("option ") + option + ": '" + text + "' is not a number in " + std::to_string(min) +
+                          ".." + std::to_string(max));
+    return static_cast<uint32_t>(v);
+}
+
+// A version "a[.b[.c[.d]]]" of numbers 0..255 (missing parts are 0), or a
+// usage error naming the option.
+void parseVersion(const Command &c, const char *option, const std::string &text, uint8_t version[4]) {
+    uint32_t parts[4] = {0, 0, 0, 0};
+    int count = 0;
+    size_t pos = 0;
+    bool ok = true;
+    while (ok) {
+        size_t dot = text.find('.', pos);
+        std::string part = text.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        ok = count < 4 && !part.empty() && part.size() <= 3 &&
+             part.find_first_not_of("0123456789") == std::string::npos && atoi(part.c_str()) <= 255;
+        if (ok) {
+            parts[count++] = static_cast<uint32_t>(atoi(part.c_str()));
+        }
+        if (dot == std::string::npos) {
+            break;
+        }
+        pos = dot + 1;
+    }
+    if (!ok) {
+        usageError(c, std::string("option ") + option + ": '" + text + "' is no version (up to four numbers 0..255)");
+    }
+    for (int i = 0; i < 4; ++i) {
+        version[i] = static_cast<uint8_t>(parts[i]);
+    }
+}
+
 bool readFile(const std::string &path, std::string &out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -61,14 +214,41 @@ bool readFile(const std::string &path, std::string &out) {
 
 void makeDirs(const std::string &path);
 
+// Writes through a temporary file beside path and a rename: a failed run
+// leaves no half-written output (and an existing one as it was).
 void writeFile(const std::string &path, const std::string &bytes) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) {
         makeDirs(path.substr(0, slash));
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), (std::streamsize)bytes.size())) {
-        fail("cannot write " + path);
+    std::string tmp = path + ".XXXXXX";
+    int fd = mkstemp(&tmp[0]);
+    if (fd < 0) {
+        fail("cannot write " + path + ": " + strerror(errno));
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    const char *p = bytes.data();
+    size_t left = bytes.size();
+    while (ok && left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    int saved = errno;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        saved = errno != 0 ? errno : saved;
+        unlink(tmp.c_str());
+        fail("cannot write " + path + ": " + strerror(saved));
     }
 }
 
@@ -88,20 +268,6 @@ void put32(std::string &s, size_t at, uint32_t v, bool big) {
     for (int i = 0; i < 4; ++i) {
         int shift = big ? 24 - 8 * i : 8 * i;
         s[at + (size_t)i] = (char)((v >> shift) & 0xff);
-    }
-}
-
-void parseVersion(const char *text, uint8_t version[4]) {
-    unsigned v[4] = {0, 0, 0, 0};
-    int n = sscanf(text, "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]);
-    if (n < 1) {
-        fail(std::string("bad version: ") + text);
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (v[i] > 255) {
-            fail(std::string("bad version: ") + text);
-        }
-        version[i] = (uint8_t)v[i];
     }
 }
 
@@ -189,38 +355,23 @@ void readManifest(const std::string &manifest, const std::string &buildDir,
     }
 }
 
-int cmdBuild(int argc, char **argv) {
-    std::string out, package, buildDir;
-    std::vector<std::string> manifests;
+int cmdBuild(const Command &c, const Args &args) {
+    const std::string out = args.value("-o"), package = args.value("-n"), buildDir = args.value("-b");
     std::vector<std::pair<std::string, std::string>> inputs;
     uint8_t dataVersion[4] = {0, 0, 0, 0};
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                fail("missing value after " + a);
-            }
-            return argv[++i];
-        };
-        if (a == "-o") {
-            out = value();
-        } else if (a == "-n") {
-            package = value();
-        } else if (a == "-m") {
-            manifests.push_back(value());
-        } else if (a == "-b") {
-            buildDir = value();
-        } else if (a == "-d") {
-            parseVersion(value().c_str(), dataVersion);
-        } else if (a.find('=') != std::string::npos && a[0] != '-') {
-            size_t eq = a.find('=');
-            inputs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
-        } else {
-            fail("build: unknown argument " + a);
-        }
+    if (args.has("-d")) {
+        parseVersion(c, "-d", args.value("-d"), dataVersion);
     }
-    if (out.empty() || package.empty()) {
-        fail("build needs -o <out> and -n <package>");
+    for (const std::string &a : args.operands) {
+        size_t eq = a.find('=');
+        if (eq == std::string::npos) {
+            usageError(c, "operand '" + a + "' is not <item>=<file>");
+        }
+        inputs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
+    }
+    const std::vector<std::string> manifests = args.values("-m");
+    if (out.empty()) {
+        usageError(c, "empty output name");
     }
     if (!validItemName(package) || package.find('/') != std::string::npos) {
         fail("bad package name " + package);
@@ -290,47 +441,39 @@ int cmdBuild(int argc, char **argv) {
     return 0;
 }
 
-int cmdItem(int argc, char **argv) {
-    std::string out, format, payload;
+int cmdItem(const Command &c, const Args &args) {
+    const std::string out = args.value("-o"), format = args.value("-f");
+    std::string payload;
     uint8_t formatVersion[4] = {1, 0, 0, 0}, dataVersion[4] = {0, 0, 0, 0};
-    bool big = isBigEndianHost();
-    uint32_t headerSize = kHeaderSize;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                fail("missing value after " + a);
-            }
-            return argv[++i];
-        };
-        if (a == "-o") {
-            out = value();
-        } else if (a == "-f") {
-            format = value();
-        } else if (a == "-v") {
-            parseVersion(value().c_str(), formatVersion);
-        } else if (a == "-d") {
-            parseVersion(value().c_str(), dataVersion);
-        } else if (a == "--big-endian") {
-            big = true;
-        } else if (a == "--little-endian") {
-            big = false;
-        } else if (a == "--header-size") {
-            headerSize = (uint32_t)strtoul(value().c_str(), nullptr, 10);
-        } else if (a == "--text") {
-            payload = value();
-            payload.push_back('\0');
-        } else if (a == "--input") {
-            std::string file = value();
-            if (!readFile(file, payload)) {
-                fail("cannot read " + file);
-            }
-        } else {
-            fail("item: unknown argument " + a);
+    if (args.has("-v")) {
+        parseVersion(c, "-v", args.value("-v"), formatVersion);
+    }
+    if (args.has("-d")) {
+        parseVersion(c, "-d", args.value("-d"), dataVersion);
+    }
+    if (args.has("--big-endian") && args.has("--little-endian")) {
+        usageError(c, "--big-endian and --little-endian exclude each other");
+    }
+    const bool big = args.has("--big-endian") ? true : args.has("--little-endian") ? false : isBigEndianHost();
+    const uint32_t headerSize =
+        args.has("--header-size") ? parseNumber(c, "--header-size", args.value("--header-size"), 24, 0xffff) : kHeaderSize;
+    if (args.has("--text") && args.has("--input")) {
+        usageError(c, "--text and --input exclude each other");
+    }
+    if (args.has("--text")) {
+        payload = args.value("--text");
+        payload.push_back('\0');
+    } else if (args.has("--input")) {
+        std::string file = args.value("--input");
+        if (!readFile(file, payload)) {
+            fail("cannot read " + file);
         }
     }
-    if (out.empty() || format.size() != 4) {
-        fail("item needs -o <out> and -f <four-letter format>");
+    if (out.empty()) {
+        usageError(c, "empty output name");
+    }
+    if (format.size() != 4) {
+        usageError(c, "the format -f must be four characters, not '" + format + "'");
     }
     std::string item = makeHeader(headerSize, format.c_str(), formatVersion, dataVersion, big);
     item += payload;
@@ -359,12 +502,9 @@ void loadPackage(const std::string &path, Package &p) {
     }
 }
 
-int cmdList(int argc, char **argv) {
-    if (argc != 1) {
-        fail("list needs one package file");
-    }
+int cmdList(const Command &, const Args &args) {
     Package p;
-    loadPackage(argv[0], p);
+    loadPackage(args.operands[0], p);
     int32_t count = udata_getPackageItemCount(&p.mem);
     printf("%d items\n", count);
     for (int32_t i = 0; i < count; ++i) {
@@ -377,30 +517,33 @@ int cmdList(int argc, char **argv) {
     return 0;
 }
 
-int cmdCheck(int argc, char **argv) {
-    for (int i = 0; i < argc; ++i) {
+int cmdCheck(const Command &, const Args &args) {
+    for (const std::string &file : args.operands) {
         Package p;
-        loadPackage(argv[i], p);
+        loadPackage(file, p);
     }
     return 0;
 }
 
-int cmdAsm(int argc, char **argv) {
-    std::string out, symbol, input;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) {
-            out = argv[++i];
-        } else if (a == "-s" && i + 1 < argc) {
-            symbol = argv[++i];
-        } else if (input.empty() && a[0] != '-') {
-            input = a;
-        } else {
-            fail("asm: unknown argument " + a);
-        }
+int cmdAsm(const Command &c, const Args &args) {
+    const std::string out = args.value("-o"), symbol = args.value("-s"), input = args.operands[0];
+    if (out.empty()) {
+        usageError(c, "empty output name");
     }
-    if (out.empty() || symbol.empty() || input.empty()) {
-        fail("asm needs -o <out.c> -s <symbol> <pkg.dat>");
+    // Both are written into assembler text: the symbol must be a C
+    // identifier, and the path must need no quoting there.
+    bool identifier = !symbol.empty() && !(symbol[0] >= '0' && symbol[0] <= '9');
+    for (char ch : symbol) {
+        identifier = identifier && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                                    (ch >= '0' && ch <= '9') || ch == '_');
+    }
+    if (!identifier) {
+        usageError(c, "the symbol '" + symbol + "' is no C identifier");
+    }
+    for (unsigned char ch : input) {
+        if (ch < 0x20 || ch == '"' || ch == '\\' || ch == 0x7f) {
+            usageError(c, "the package path '" + input + "' holds a character that cannot be quoted for .incbin");
+        }
     }
     Package p;
     loadPackage(input, p);
@@ -434,20 +577,10 @@ void makeDirs(const std::string &path) {
     }
 }
 
-int cmdTree(int argc, char **argv) {
-    std::string dir, input;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-d" && i + 1 < argc) {
-            dir = argv[++i];
-        } else if (input.empty() && a[0] != '-') {
-            input = a;
-        } else {
-            fail("tree: unknown argument " + a);
-        }
-    }
-    if (dir.empty() || input.empty()) {
-        fail("tree needs -d <dir> <pkg.dat>");
+int cmdTree(const Command &c, const Args &args) {
+    const std::string dir = args.value("-d"), input = args.operands[0];
+    if (dir.empty()) {
+        usageError(c, "empty folder name");
     }
     Package p;
     loadPackage(input, p);
@@ -467,32 +600,63 @@ int cmdTree(int argc, char **argv) {
     return 0;
 }
 
+const Command kCommands[] = {
+    {"build",
+     {{"-o", "<out.dat>", true, false}, {"-n", "<package>", true, false}, {"-m", "<manifest>", false, true},
+      {"-b", "<build dir>", false, false}, {"-d", "<data version>", false, false}},
+     "[<item>=<file>]...", 0, kMany, "writes a package of the listed items", cmdBuild},
+    {"item",
+     {{"-o", "<out>", true, false}, {"-f", "<format>", true, false}, {"-v", "<format version>", false, false},
+      {"-d", "<data version>", false, false}, {"--big-endian", nullptr, false, false},
+      {"--little-endian", nullptr, false, false}, {"--header-size", "<n>", false, false},
+      {"--text", "<string>", false, false}, {"--input", "<file>", false, false}},
+     "", 0, 0, "writes one data item: a data header and the payload", cmdItem},
+    {"list", {}, "<pkg.dat>", 1, 1, "prints the entries: name, offset, length", cmdList},
+    {"asm", {{"-o", "<out.c>", true, false}, {"-s", "<symbol>", true, false}}, "<pkg.dat>", 1, 1,
+     "writes the source of a data library exporting the package as <symbol>", cmdAsm},
+    {"tree", {{"-d", "<dir>", true, false}}, "<pkg.dat>", 1, 1, "writes every item as the file <dir>/<entry name>",
+     cmdTree},
+    {"check", {}, "<file>...", 1, kMany, "checks that each file is a sound package", cmdCheck},
+};
+
+void printUsage(FILE *f) {
+    fprintf(f, "usage:\n");
+    for (const Command &c : kCommands) {
+        fprintf(f, "  %s\n      %s\n", synopsis(c).c_str(), c.summary);
+    }
+    fprintf(f, "  pkgtool help | --help | <command> --help\n");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        fprintf(stderr,
-                "usage: pkgtool build|item|list|asm|tree|check ... (see tools/pkgtool/pkgtool.cpp)\n");
+        fprintf(stderr, "pkgtool: no command\n");
+        printUsage(stderr);
         return 2;
     }
-    std::string cmd = argv[1];
-    int rc;
-    if (cmd == "build") {
-        rc = cmdBuild(argc - 2, argv + 2);
-    } else if (cmd == "item") {
-        rc = cmdItem(argc - 2, argv + 2);
-    } else if (cmd == "list") {
-        rc = cmdList(argc - 2, argv + 2);
-    } else if (cmd == "asm") {
-        rc = cmdAsm(argc - 2, argv + 2);
-    } else if (cmd == "tree") {
-        rc = cmdTree(argc - 2, argv + 2);
-    } else if (cmd == "check") {
-        rc = cmdCheck(argc - 2, argv + 2);
-    } else {
-        fprintf(stderr, "pkgtool: unknown command %s\n", cmd.c_str());
+    const std::string name = argv[1];
+    if (name == "help" || name == "--help" || name == "-h") {
+        printUsage(stdout);
+        return 0;
+    }
+    const Command *command = nullptr;
+    for (const Command &c : kCommands) {
+        if (name == c.name) {
+            command = &c;
+        }
+    }
+    if (command == nullptr) {
+        fprintf(stderr, "pkgtool: unknown command '%s'\n", name.c_str());
+        printUsage(stderr);
         return 2;
     }
+    if (argc == 3 && (std::string(argv[2]) == "--help" || std::string(argv[2]) == "-h")) {
+        printf("usage: %s\n    %s\n", synopsis(*command).c_str(), command->summary);
+        return 0;
+    }
+    Args args = parseArgs(*command, argc - 2, argv + 2);
+    int rc = command->run(*command, args);
     u_cleanup();
     return rc;
 }
