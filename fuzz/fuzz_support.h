@@ -164,6 +164,40 @@ inline void append16(std::u16string &s, UChar32 c) {
     }
 }
 
+// The string search rule of u_strFindFirst/u_strFindLast (and so of
+// UnicodeString::indexOf over a range): the first or last position where
+// sub occurs in t, except where the match would split a surrogate pair of
+// t (sub starts with a trail unit just after a lead, or ends with a lead
+// unit just before a trail). An empty sub matches at 0. -1: no match.
+inline bool matchSplitsPair(const std::u16string &t, const std::u16string &sub, size_t p) {
+    size_t n = sub.size();
+    return (U16_IS_TRAIL(sub[0]) && p > 0 && U16_IS_LEAD(t[p - 1])) ||
+           (U16_IS_LEAD(sub[n - 1]) && p + n < t.size() && U16_IS_TRAIL(t[p + n]));
+}
+inline int32_t findFirstModel(const std::u16string &t, const std::u16string &sub) {
+    if (sub.empty()) {
+        return 0;
+    }
+    for (size_t p = 0; p + sub.size() <= t.size(); ++p) {
+        if (t.compare(p, sub.size(), sub) == 0 && !matchSplitsPair(t, sub, p)) {
+            return (int32_t)p;
+        }
+    }
+    return -1;
+}
+inline int32_t findLastModel(const std::u16string &t, const std::u16string &sub) {
+    if (sub.empty()) {
+        return 0;
+    }
+    for (size_t p = t.size() + 1; p-- > 0;) {
+        if (p + sub.size() <= t.size() && t.compare(p, sub.size(), sub) == 0 &&
+            !matchSplitsPair(t, sub, p)) {
+            return (int32_t)p;
+        }
+    }
+    return -1;
+}
+
 }  // namespace qelfuzz
 
 #endif  // QEL_FUZZ_SUPPORT_H

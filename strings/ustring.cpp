@@ -830,8 +830,15 @@ U_CAPI UChar *U_EXPORT2 u_strtok_r(UChar *src, const UChar *delim, UChar **saveS
 
 /* Escapes ---------------------------------------------------------- */
 
-U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, int32_t length,
-                                      void *context) {
+namespace {
+
+// One escape; joinTrail: an escaped lead surrogate looks at the escape or
+// unit after it for a trail. The look-ahead itself never looks further: a
+// value it decodes is joined only when it is a trail, and a trail is never a
+// lead, so nesting one call per escaped lead (a stack overflow on long runs
+// of them) would change nothing.
+UChar32 unescapeOne(UNESCAPE_CHAR_AT charAt, int32_t *offset, int32_t length, void *context,
+                    bool joinTrail) {
     int32_t start = *offset;
     UChar c;
     uint32_t result = 0;
@@ -903,11 +910,11 @@ U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, 
         }
         // An escaped lead surrogate joins with a following trail surrogate,
         // written literally or as another escape.
-        if (*offset < length && U16_IS_LEAD(result)) {
+        if (joinTrail && *offset < length && U16_IS_LEAD(result)) {
             int32_t ahead = *offset + 1;
             UChar32 next = charAt(*offset, context);
             if (next == u'\\' && ahead < length) {
-                next = u_unescapeAt(charAt, &ahead, length, context);
+                next = unescapeOne(charAt, &ahead, length, context, false);
             }
             if (U16_IS_TRAIL(next)) {
                 *offset = ahead;
@@ -953,6 +960,13 @@ U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, 
 err:
     *offset = start;
     return (UChar32)0xFFFFFFFF;
+}
+
+}  // namespace
+
+U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, int32_t length,
+                                      void *context) {
+    return unescapeOne(charAt, offset, length, context, true);
 }
 
 U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity) {

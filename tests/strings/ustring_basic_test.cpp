@@ -230,4 +230,30 @@ TEST(StringUnescape, UnescapeAtOffsets) {
     EXPECT_EQ(offset, 2);
 }
 
+// Each escaped lead surrogate looks at the escape after it for a trail; a
+// long run of them must not nest one call per escape (that overflowed the
+// stack), and the last lead still joins its trail.
+TEST(StringUnescape, LongRunsOfEscapedLeadSurrogates) {
+    const int kLeads = 1 << 20;
+    std::string src;
+    for (int i = 0; i < kLeads; ++i) {
+        src += "\\uD800";
+    }
+    src += "\\uDC00";
+    std::vector<UChar> buf(kLeads + 2);
+    ASSERT_EQ(u_unescape(src.c_str(), buf.data(), (int32_t)buf.size()), kLeads + 1);
+    EXPECT_EQ(buf[0], 0xD800);
+    EXPECT_EQ(buf[kLeads - 1], 0xD800);
+    EXPECT_EQ(buf[kLeads], 0xDC00);  // joined with the lead before it: a valid pair
+    EXPECT_EQ(buf[kLeads + 1], 0);
+
+    Context ctx{U16()};
+    for (int i = 0; i < kLeads; ++i) {
+        ctx.text += u"\\uDBFF";
+    }
+    int32_t offset = 1;
+    EXPECT_EQ(u_unescapeAt(charAt, &offset, (int32_t)ctx.text.size(), &ctx), 0xDBFF);
+    EXPECT_EQ(offset, 6);
+}
+
 }  // namespace
