@@ -23,6 +23,7 @@
 #include "props/utrie.h"
 #include "props/utrie2.h"
 #include "qel/bytestream.h"
+#include "qel/ubidi.h"
 #include "qel/dtintrv.h"
 #include "qel/parsepos.h"
 #include "qel/stringpiece.h"
@@ -992,6 +993,42 @@ void propertySweeps() {
     require(status, "property sweeps");
 }
 
+// -------------------------------------------------------------- bidi
+
+void bidiObjects() {
+    static const UChar text[] = {0x61, 0x20, 0x5d0, 0x5d1, 0x20, 0x31, 0x32, 0x202b, 0x62, 0x202c, 0x28, 0x29,
+                                 0x0a, 0x627, 0x628, 0x661, 0x20, 0x63};
+    const int32_t length = (int32_t)(sizeof(text) / sizeof(text[0]));
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi *para = ubidi_open();
+    UBiDi *line = ubidi_openSized(64, 0, &status);
+    if (para == nullptr || line == nullptr) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+    }
+    int32_t map[64];
+    UChar out[64];
+    for (int mode = 0; mode < UBIDI_REORDER_COUNT && U_SUCCESS(status); ++mode) {
+        for (uint32_t options = 0; options < 8 && U_SUCCESS(status); ++options) {
+            ubidi_setReorderingMode(para, (UBiDiReorderingMode)mode);
+            ubidi_setReorderingOptions(para, options);
+            ubidi_setPara(para, text, length, UBIDI_DEFAULT_RTL, nullptr, &status);
+            sink(ubidi_getLevels(para, &status));
+            if (ubidi_getResultLength(para) <= 64) {
+                ubidi_getVisualMap(para, map, &status);
+            }
+            sink((const void *)(uintptr_t)ubidi_writeReordered(para, out, 64, UBIDI_DO_MIRRORING, &status));
+            if (ubidi_getProcessedLength(para) > 3) {
+                ubidi_setLine(para, 0, 3, line, &status);
+                sink((const void *)(uintptr_t)ubidi_countRuns(line, &status));
+            }
+        }
+    }
+    sink((const void *)(uintptr_t)ubidi_writeReverse(text, length, out, 64, UBIDI_KEEP_BASE_COMBINING, &status));
+    ubidi_close(line);
+    ubidi_close(para);
+    require(status, "bidi objects");
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1116,6 +1153,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"a package of 300 items", [] { swapPackage(300); }, true},
     // properties
     {"u_charType, u_isalpha, uscript_getScript, u_charDirection ... over all code points", propertySweeps, false},
+    // bidi
+    {"ubidi_setPara in every mode and option, lines, maps, writing", bidiObjects, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES
