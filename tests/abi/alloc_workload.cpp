@@ -32,6 +32,9 @@
 #include "qel/uenum.h"
 #include "qel/unistr.h"
 #include "qel/uscript.h"
+#include "qel/uniset.h"
+#include "qel/uset.h"
+#include "qel/usetiter.h"
 #include "qel/ustring.h"
 #include "strings/unistr_hash.h"
 #include "strings/ustr_imp.h"
@@ -1118,6 +1121,58 @@ void linkedData() {
 }
 #endif
 
+// ---------------------------------------------------------------- sets
+
+void unicodeSets() {
+    static const UChar kAb[] = {0x61, 0x62, 0};
+    static const UChar kText[] = {0x61, 0x62, 0x61, 0x78, 0x4e00, 0xd83d, 0xde00, 0};
+    qel::UnicodeSet set(0x61, 0x7a);
+    for (UChar32 c = 0x100; c < 0x400; c += 3) {
+        set.add(c);
+    }
+    set.add(0x10000, 0x10fff).remove(0x62).complement(0x4e00, 0x9fff);
+    set.add(qel::UnicodeString(TRUE, kAb, 2));
+    qel::UnicodeSet other(set);
+    other.complement().retainAll(set);
+    other.addAll(set);
+    other.removeAll(qel::UnicodeString(TRUE, kAb, 2));
+    other.complementAll(set);
+    sink((const void *)(uintptr_t)other.size());
+    sink((const void *)(uintptr_t)set.span(kText, -1, USET_SPAN_SIMPLE));
+    qel::UnicodeSet *frozen = (qel::UnicodeSet *)set.clone();
+    frozen->freeze();
+    sink((const void *)(uintptr_t)frozen->span(kText, -1, USET_SPAN_CONTAINED));
+    sink((const void *)(uintptr_t)frozen->spanUTF8("abax", -1, USET_SPAN_NOT_CONTAINED));
+    sink((const void *)(uintptr_t)frozen->spanBack(kText, -1, USET_SPAN_CONTAINED));
+    qel::UnicodeSet *thawed = (qel::UnicodeSet *)frozen->cloneAsThawed();
+    thawed->compact();
+    qel::UnicodeString pattern;
+    thawed->toPattern(pattern, TRUE);
+    qel::UnicodeSetIterator it(*thawed);
+    while (it.nextRange()) {
+        sink(it.getString());
+    }
+    delete thawed;
+    delete frozen;
+
+    USet *u = uset_openEmpty();
+    uset_addRange(u, 0x41, 0x5a);
+    uset_addString(u, kAb, -1);
+    uset_addAllCodePoints(u, kText, -1);
+    uint16_t ser[64];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = uset_serialize(u, ser, 64, &status);
+    require(status, "uset_serialize");
+    USerializedSet ss;
+    if (uset_getSerializedSet(&ss, ser, n)) {
+        sink((const void *)(uintptr_t)uset_serializedContains(&ss, 0x41));
+    }
+    USet *f = uset_freeze(uset_clone(u));
+    sink((const void *)(uintptr_t)uset_spanBackUTF8(f, "ABab", -1, USET_SPAN_SIMPLE));
+    uset_close(f);
+    uset_close(u);
+}
+
 }  // namespace
 
 // ===================================================================
@@ -1155,6 +1210,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"u_charType, u_isalpha, uscript_getScript, u_charDirection ... over all code points", propertySweeps, false},
     // bidi
     {"ubidi_setPara in every mode and option, lines, maps, writing", bidiObjects, true},
+    // sets
+    {"UnicodeSet operations, freeze, string spans, iterator, uset_ and serialized sets", unicodeSets, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES
