@@ -1274,7 +1274,7 @@ int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanC
     int32_t start = 0, prev = 0;
     do {
         U16_NEXT(s, start, length, c);
-        if (want != contains(c)) {
+        if (want != (UBool)(findCodePoint(c) & 1)) {  // decoded: always 0..0x10FFFF
             break;
         }
     } while ((prev = start) < length);
@@ -1310,7 +1310,7 @@ int32_t UnicodeSet::spanBack(const UChar *s, int32_t length, USetSpanCondition s
     int32_t prev = length;
     do {
         U16_PREV(s, 0, length, c);
-        if (want != contains(c)) {
+        if (want != (UBool)(findCodePoint(c) & 1)) {  // decoded: always 0..0x10FFFF
             break;
         }
     } while ((prev = length) > 0);
@@ -1350,7 +1350,7 @@ int32_t UnicodeSet::spanUTF8(const char *s, int32_t length, USetSpanCondition sp
         if (c < 0) {
             c = 0xfffd;  // an ill-formed sequence counts as U+FFFD
         }
-        if (want != contains(c)) {
+        if (want != (UBool)(findCodePoint(c) & 1)) {  // decoded: always 0..0x10FFFF
             break;
         }
     } while ((prev = start) < length);
@@ -1390,7 +1390,7 @@ int32_t UnicodeSet::spanBackUTF8(const char *s, int32_t length, USetSpanConditio
         if (c < 0) {
             c = 0xfffd;
         }
-        if (want != contains(c)) {
+        if (want != (UBool)(findCodePoint(c) & 1)) {  // decoded: always 0..0x10FFFF
             break;
         }
     } while ((prev = length) > 0);
