@@ -39,6 +39,50 @@ inline bool overlaps(const UChar *p, int32_t n, const UChar *array, int32_t capa
     return a < b + (uintptr_t)capacity * sizeof(UChar) && b < a + (uintptr_t)n * sizeof(UChar);
 }
 
+// The units of buffer before its first NUL within capacity (capacity when
+// there is none): a writable alias or a released buffer of length -1.
+inline int32_t unitsBeforeNul(const UChar *buffer, int32_t capacity) {
+    const UChar *p = buffer, *limit = buffer + capacity;
+    while (p != limit && *p != 0) {
+        ++p;
+    }
+    return (int32_t)(p - buffer);
+}
+
+// The arguments of a read-only alias: textLength -1 needs isTerminated,
+// and a terminated alias must have its NUL at text[textLength].
+inline bool isValidReadonlyAlias(UBool isTerminated, const UChar *text, int32_t textLength) {
+    return !(textLength < -1 || (textLength == -1 && !isTerminated) ||
+             (textLength >= 0 && isTerminated && text[textLength] != 0));
+}
+
+// A code point as one or two units; 0 units for a value outside 0..0x10FFFF.
+inline int32_t toUnits(UChar32 c, UChar units[2]) {
+    if ((uint32_t)c <= 0xffff) {
+        units[0] = (UChar)c;
+        return 1;
+    }
+    if ((uint32_t)c <= 0x10ffff) {
+        units[0] = U16_LEAD(c);
+        units[1] = U16_TRAIL(c);
+        return 2;
+    }
+    return 0;
+}
+
+// The index in array of the match that find reports in the (pinned) range
+// [start, start + length), -1 for none: the single-unit and code point
+// searches of both directions.
+template <typename Char>
+inline int32_t findIn(const UChar *array, int32_t start, int32_t length, Char c,
+                      UChar *(*find)(const UChar *, Char, int32_t)) {
+    if (length == 0) {
+        return -1;
+    }
+    const UChar *match = find(array + start, c, length);
+    return match == nullptr ? -1 : (int32_t)(match - array);
+}
+
 }  // namespace
 
 U_NAMESPACE_BEGIN
@@ -244,8 +288,7 @@ UnicodeString::UnicodeString(UBool isTerminated, const UChar *text, int32_t text
     : fShortLength(0), fFlags(kReadonlyAlias) {
     if (text == nullptr) {
         setToEmpty();
-    } else if (textLength < -1 || (textLength == -1 && !isTerminated) ||
-               (textLength >= 0 && isTerminated && text[textLength] != 0)) {
+    } else if (!isValidReadonlyAlias(isTerminated, text, textLength)) {
         setToBogus();
     } else {
         if (textLength == -1) {
@@ -264,11 +307,7 @@ UnicodeString::UnicodeString(UChar *buffer, int32_t buffLength, int32_t buffCapa
         setToBogus();
     } else {
         if (buffLength == -1) {
-            const UChar *p = buffer, *limit = buffer + buffCapacity;
-            while (p != limit && *p != 0) {
-                ++p;
-            }
-            buffLength = (int32_t)(p - buffer);
+            buffLength = unitsBeforeNul(buffer, buffCapacity);
         }
         setArray(buffer, buffLength, buffCapacity);
     }
@@ -397,8 +436,7 @@ UnicodeString &UnicodeString::setTo(UBool isTerminated, const UChar *text, int32
         setToEmpty();
         return *this;
     }
-    if (textLength < -1 || (textLength == -1 && !isTerminated) ||
-        (textLength >= 0 && isTerminated && text[textLength] != 0)) {
+    if (!isValidReadonlyAlias(isTerminated, text, textLength)) {
         setToBogus();
         return *this;
     }
@@ -426,11 +464,7 @@ UnicodeString &UnicodeString::setTo(UChar *buffer, int32_t buffLength, int32_t b
         return *this;
     }
     if (buffLength == -1) {
-        const UChar *p = buffer, *limit = buffer + buffCapacity;
-        while (p != limit && *p != 0) {
-            ++p;
-        }
-        buffLength = (int32_t)(p - buffer);
+        buffLength = unitsBeforeNul(buffer, buffCapacity);
     }
     releaseArray();
     setArray(buffer, buffLength, buffCapacity);
@@ -486,11 +520,7 @@ void UnicodeString::releaseBuffer(int32_t newLength) {
     if ((fFlags & kOpenGetBuffer) && newLength >= -1) {
         int32_t capacity = getCapacity();
         if (newLength == -1) {
-            const UChar *array = getArrayStart(), *p = array, *limit = array + capacity;
-            while (p < limit && *p != 0) {
-                ++p;
-            }
-            newLength = (int32_t)(p - array);
+            newLength = unitsBeforeNul(getArrayStart(), capacity);
         } else if (newLength > capacity) {
             newLength = capacity;
         }
@@ -651,26 +681,13 @@ UnicodeString &UnicodeString::doReplace(int32_t start, int32_t length, const UCh
 
 UnicodeString &UnicodeString::append(UChar32 c) {
     UChar units[2];
-    int32_t n = 0;
-    if ((uint32_t)c <= 0xffff) {
-        units[n++] = (UChar)c;
-    } else if ((uint32_t)c <= 0x10ffff) {
-        units[n++] = U16_LEAD(c);
-        units[n++] = U16_TRAIL(c);
-    }
+    int32_t n = toUnits(c, units);
     return n == 0 ? *this : doReplace(length(), 0, units, 0, n);
 }
 
 UnicodeString &UnicodeString::replace(int32_t start, int32_t length, UChar32 c) {
     UChar units[2];
-    int32_t n = 0;
-    if ((uint32_t)c <= 0xffff) {
-        units[n++] = (UChar)c;
-    } else if ((uint32_t)c <= 0x10ffff) {
-        units[n++] = U16_LEAD(c);
-        units[n++] = U16_TRAIL(c);
-    }
-    return doReplace(start, length, units, 0, n);
+    return doReplace(start, length, units, 0, toUnits(c, units));
 }
 
 void UnicodeString::handleReplaceBetween(int32_t start, int32_t limit, const UnicodeString &text) {
@@ -992,84 +1009,61 @@ int8_t UnicodeString::doCompareCodePointOrder(int32_t start, int32_t length, con
     return diff < 0 ? -1 : (diff == 0 ? 0 : 1);
 }
 
-int32_t UnicodeString::indexOf(const UChar *srcChars, int32_t srcStart, int32_t srcLength, int32_t start,
-                               int32_t length) const {
-    if (isBogus() || srcChars == nullptr || srcStart < 0 || srcLength == 0) {
+namespace {
+
+using SubstringFinder = UChar *(*)(const UChar *, int32_t, const UChar *, int32_t);
+
+// The substring searches of both directions: -1 for a bogus string, no
+// source, a negative source start or an empty source; else the index of
+// the match that find (u_strFindFirst or u_strFindLast) reports in the
+// pinned range [start, start + length) of array.
+int32_t findSubstring(const UChar *array, UBool isBogus, int32_t start, int32_t length, const UChar *srcChars,
+                      int32_t srcStart, int32_t srcLength, SubstringFinder find) {
+    if (isBogus || srcChars == nullptr || srcStart < 0 || srcLength == 0) {
         return -1;
     }
     if (srcLength < 0) {
         if (srcChars[srcStart] == 0) {
             return -1;
         }
-        srcLength = uLength(srcChars + srcStart);
+        srcLength = u_strlen(srcChars + srcStart);
     }
-    pinIndices(start, length);
-    const UChar *array = getArrayStart();
-    const UChar *match = u_strFindFirst(array + start, length, srcChars + srcStart, srcLength);
+    const UChar *match = find(array + start, length, srcChars + srcStart, srcLength);
     return match == nullptr ? -1 : (int32_t)(match - array);
+}
+
+}  // namespace
+
+int32_t UnicodeString::indexOf(const UChar *srcChars, int32_t srcStart, int32_t srcLength, int32_t start,
+                               int32_t length) const {
+    pinIndices(start, length);
+    return findSubstring(getArrayStart(), isBogus(), start, length, srcChars, srcStart, srcLength, u_strFindFirst);
 }
 
 int32_t UnicodeString::lastIndexOf(const UChar *srcChars, int32_t srcStart, int32_t srcLength, int32_t start,
                                    int32_t length) const {
-    if (isBogus() || srcChars == nullptr || srcStart < 0 || srcLength == 0) {
-        return -1;
-    }
-    if (srcLength < 0) {
-        if (srcChars[srcStart] == 0) {
-            return -1;
-        }
-        srcLength = uLength(srcChars + srcStart);
-    }
     pinIndices(start, length);
-    const UChar *array = getArrayStart();
-    const UChar *match = u_strFindLast(array + start, length, srcChars + srcStart, srcLength);
-    return match == nullptr ? -1 : (int32_t)(match - array);
+    return findSubstring(getArrayStart(), isBogus(), start, length, srcChars, srcStart, srcLength, u_strFindLast);
 }
 
 int32_t UnicodeString::doIndexOf(UChar c, int32_t start, int32_t length) const {
     pinIndices(start, length);
-    if (length == 0) {
-        return -1;
-    }
-    const UChar *array = getArrayStart();
-    const UChar *match = u_memchr(array + start, c, length);
-    return match == nullptr ? -1 : (int32_t)(match - array);
+    return findIn(getArrayStart(), start, length, c, u_memchr);
 }
 
 int32_t UnicodeString::doIndexOf(UChar32 c, int32_t start, int32_t length) const {
     pinIndices(start, length);
-    if (length == 0) {
-        return -1;
-    }
-    const UChar *array = getArrayStart();
-    const UChar *match = u_memchr32(array + start, c, length);
-    return match == nullptr ? -1 : (int32_t)(match - array);
+    return findIn(getArrayStart(), start, length, c, u_memchr32);
 }
 
 int32_t UnicodeString::doLastIndexOf(UChar c, int32_t start, int32_t length) const {
-    if (isBogus()) {
-        return -1;
-    }
-    pinIndices(start, length);
-    if (length == 0) {
-        return -1;
-    }
-    const UChar *array = getArrayStart();
-    const UChar *match = u_memrchr(array + start, c, length);
-    return match == nullptr ? -1 : (int32_t)(match - array);
+    pinIndices(start, length);  // a bogus string has length 0: -1
+    return findIn(getArrayStart(), start, length, c, u_memrchr);
 }
 
 int32_t UnicodeString::doLastIndexOf(UChar32 c, int32_t start, int32_t length) const {
-    if (isBogus()) {
-        return -1;
-    }
-    pinIndices(start, length);
-    if (length == 0) {
-        return -1;
-    }
-    const UChar *array = getArrayStart();
-    const UChar *match = u_memrchr32(array + start, c, length);
-    return match == nullptr ? -1 : (int32_t)(match - array);
+    pinIndices(start, length);  // a bogus string has length 0: -1
+    return findIn(getArrayStart(), start, length, c, u_memrchr32);
 }
 
 int32_t UnicodeString::doHashCode() const {
