@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,46 @@ TEST(UnicodeSetSpan, LongStrings) {
         bool ok;
         checkText8(c, frozen, toUTF8(text, &ok), (uint32_t)i);
         if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A frozen set is read by many threads at once: its lookups and spans
+// modify nothing (the thread sanitizer build runs this).
+TEST(UnicodeSetSpan, FrozenSetSharedByThreads) {
+    UnicodeSet set(0x61, 0x7a);
+    set.add(0x4e00, 0x9fff).add(UnicodeString(u"xy!")).add(UnicodeString(u"!!"));
+    UnicodeSet cpOnly(0x30, 0x39);
+    set.freeze();
+    cpOnly.freeze();
+    const std::u16string text = u"abc!!xy!def\x4e00\x4e01!!?xyz 123 xy!!";
+    bool ok;
+    const std::string text8 = toUTF8(text, &ok);
+    int32_t want[6];
+    auto run = [&](int32_t *out) {
+        const UChar *p = (const UChar *)text.data();
+        int32_t n = (int32_t)text.size();
+        out[0] = set.span(p, n, USET_SPAN_CONTAINED);
+        out[1] = set.spanBack(p, n, USET_SPAN_SIMPLE);
+        out[2] = set.spanUTF8(text8.data(), (int32_t)text8.size(), USET_SPAN_NOT_CONTAINED);
+        out[3] = set.spanBackUTF8(text8.data(), (int32_t)text8.size(), USET_SPAN_CONTAINED);
+        out[4] = cpOnly.span(p + 28, n - 28, USET_SPAN_NOT_CONTAINED);
+        out[5] = set.contains((UChar32)0x4e10) + cpOnly.contains((UChar32)0x35);
+    };
+    run(want);
+    std::vector<std::thread> threads;
+    std::vector<std::array<int32_t, 6>> got(4);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 200; ++k) run(got[(size_t)t].data());
+        });
+    }
+    for (std::thread &th : threads) th.join();
+    for (const auto &g : got) {
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(want[i], g[(size_t)i]) << i;
     }
 }
 
