@@ -72,6 +72,7 @@
 #define u_setDataDirectory U_QEL_ENTRY_POINT_RENAME(u_setDataDirectory)
 #define u_setMemoryFunctions U_QEL_ENTRY_POINT_RENAME(u_setMemoryFunctions)
 #define u_setMutexFunctions U_QEL_ENTRY_POINT_RENAME(u_setMutexFunctions)
+#define u_shapeArabic U_QEL_ENTRY_POINT_RENAME(u_shapeArabic)
 #define u_strCompare U_QEL_ENTRY_POINT_RENAME(u_strCompare)
 #define u_strFindFirst U_QEL_ENTRY_POINT_RENAME(u_strFindFirst)
 #define u_strFindLast U_QEL_ENTRY_POINT_RENAME(u_strFindLast)

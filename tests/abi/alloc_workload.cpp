@@ -24,6 +24,7 @@
 #include "props/utrie2.h"
 #include "qel/bytestream.h"
 #include "qel/ubidi.h"
+#include "qel/ushape.h"
 #include "qel/dtintrv.h"
 #include "qel/parsepos.h"
 #include "qel/stringpiece.h"
@@ -1032,6 +1033,25 @@ void bidiObjects() {
     require(status, "bidi objects");
 }
 
+void arabicShaping() {
+    // Longer than the built-in working buffer of 300 units.
+    static UChar text[400];
+    static UChar out[800];
+    for (int i = 0; i < 400; ++i) {
+        static const UChar letters[] = {0x644, 0x627, 0x628, 0x64e, 0x633, 0x20, 0x31, 0xfefb};
+        text[i] = letters[i % 8];
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const uint32_t options[] = {ASHAPE_LETTERS_SHAPE | ASHAPE_LAMALEF_RESIZE | ASHAPE_DIGITS_EUROPEAN_TO_ARABIC,
+                                ASHAPE_LETTERS_SHAPE | ASHAPE_TASHKEEL_RESIZE | ASHAPE_LAMALEF_NEAR,
+                                ASHAPE_LETTERS_UNSHAPE | ASHAPE_LAMALEF_RESIZE,
+                                ASHAPE_LETTERS_SHAPE_ISOLATED_TASHKEEL | ASHAPE_AGGREGATE_TASHKEEL};
+    for (uint32_t o : options) {
+        sink((const void *)(uintptr_t)u_shapeArabic(text, 400, out, 800, o, &status));
+    }
+    require(status, "Arabic shaping");
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1210,6 +1230,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"u_charType, u_isalpha, uscript_getScript, u_charDirection ... over all code points", propertySweeps, false},
     // bidi
     {"ubidi_setPara in every mode and option, lines, maps, writing", bidiObjects, true},
+    {"u_shapeArabic on a text longer than its built-in buffer", arabicShaping, true},
     // sets
     {"UnicodeSet operations, freeze, string spans, iterator, uset_ and serialized sets", unicodeSets, true},
     // data loading
