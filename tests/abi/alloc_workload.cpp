@@ -28,7 +28,10 @@
 #include "qel/dtintrv.h"
 #include "qel/parsepos.h"
 #include "qel/stringpiece.h"
+#include "qel/schriter.h"
 #include "qel/uchar.h"
+#include "qel/uchriter.h"
+#include "qel/uiter.h"
 #include "qel/udata.h"
 #include "qel/uenum.h"
 #include "qel/unistr.h"
@@ -37,6 +40,7 @@
 #include "qel/uset.h"
 #include "qel/usetiter.h"
 #include "qel/ustring.h"
+#include "qel/utext.h"
 #include "strings/unistr_hash.h"
 #include "strings/ustr_imp.h"
 #include "strings/ustrenum.h"
@@ -617,6 +621,69 @@ const char *const kNames[] = {"alpha", "beta",
                               "gamma",
                               ("an even longer name that makes the byte buffer grow once more "
                                "and then again when it is converted to UTF-16 text")};
+
+// Every UText provider, heap and caller records, shallow and deep clones,
+// edits; the character iterators and every UCharIterator form.
+void textAccess() {
+    int32_t n = fillLong(gLong, 3000);
+    static char utf8[9000];
+    int32_t n8 = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(utf8, (int32_t)sizeof(utf8) - 1, &n8, gLong, n, &status);
+    require(status, "u_strToUTF8");
+    utf8[n8] = 0;
+    qel::UnicodeString str(gLong, n);
+    qel::UnicodeString rep(gLong, 200);
+    qel::StringCharacterIterator sci(str);
+    qel::UCharCharacterIterator uci(gLong, n);
+    UText stack = UTEXT_INITIALIZER;
+    UText *texts[6];
+    texts[0] = utext_openUTF8(nullptr, utf8, -1, &status);
+    texts[1] = utext_openUChars(nullptr, gLong, n, &status);
+    texts[2] = utext_openUnicodeString(nullptr, &str, &status);
+    texts[3] = utext_openReplaceable(nullptr, &rep, &status);
+    texts[4] = utext_openCharacterIterator(nullptr, &sci, &status);
+    texts[5] = utext_openConstUnicodeString(&stack, &str, &status);
+    require(status, "utext_open");
+    UChar buffer[64];
+    for (UText *ut : texts) {
+        int64_t sum = 0;
+        for (UChar32 c = utext_next32From(ut, 0); c >= 0; c = UTEXT_NEXT32(ut)) {
+            sum += c;
+        }
+        while (UTEXT_PREVIOUS32(ut) >= 0) {
+        }
+        sink((const void *)(uintptr_t)sum);
+        for (int deep = 0; deep < 2; ++deep) {
+            UText *c = utext_clone(nullptr, ut, deep, FALSE, &status);
+            require(status, "utext_clone");
+            utext_moveIndex32(c, 100);
+            sink((const void *)(uintptr_t)utext_extract(c, 10, 90, buffer, 64, &status));
+            status = U_ZERO_ERROR;
+            if (utext_isWritable(c)) {
+                utext_replace(c, 5, 20, buffer, 30, &status);
+                utext_copy(c, 0, 40, 100, TRUE, &status);
+                require(status, "utext_replace");
+            }
+            utext_close(c);
+        }
+    }
+    for (UText *&ut : texts) {
+        ut = utext_close(ut);
+    }
+    qel::CharacterIterator *clone = uci.clone();
+    delete clone;
+    clone = sci.clone();
+    sink((const void *)(uintptr_t)clone->hashCode());
+    delete clone;
+    UCharIterator a, b;
+    uiter_setUTF8(&a, utf8, n8);
+    uiter_setCharacterIterator(&b, &uci);
+    sink((const void *)(uintptr_t)u_strCompareIter(&a, &b, TRUE));
+    uiter_setReplaceable(&a, &rep);
+    uiter_setString(&b, gLong, n);
+    sink((const void *)(uintptr_t)u_strCompareIter(&a, &b, FALSE));
+}
 
 void enumerations() {
     UErrorCode status = U_ZERO_ERROR;
@@ -1219,6 +1286,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"UnicodeString: sharing, copy on write, aliases, buffers, UTF-8 and UTF-32", unicodeStrings,
      true},
     {"UEnumeration, StringEnumeration, StringList", enumerations, true},
+    {"UText over every provider, clones, edits; character iterators, UCharIterator", textAccess, true},
     // tries and property vectors
     {"UTrie2 build, freeze, serialize, open, clone, thaw, enumerate, swap", utrie2Lifecycle, true},
     {"UTrie builders and property vectors, compacted three ways", legacyTrieAndVectors, true},
