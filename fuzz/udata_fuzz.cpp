@@ -2,8 +2,8 @@
 // and everything the loader then reads of an accepted package: its table of
 // contents, entry names, item headers, info and payload bounds.
 //
-// Seeds: the packages and items the tests build, for instance
-//   build/fuzz/fuzz/udata_fuzz build/release/tests/data/fixtures/{pkgs,own,linked,items}
+// Seeds: fuzz/corpus/udata_fuzz (items and packages in both byte orders,
+// nested and empty packages, written by make_corpus).
 //
 // Invariants: a package is accepted only when every name and item it lists
 // lies inside the input; items accepted as data items hold their header;

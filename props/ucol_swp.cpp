@@ -299,7 +299,10 @@ U_CAPI int32_t U_EXPORT2 ucol_swapInverseUCA(const UDataSwapper *ds, const void 
         *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
         return 0;
     }
-    if (size > (uint32_t)(INT32_MAX - headerSize)) {
+    // The size is what the item reports as its length: it must hold the
+    // 32 bytes of the table header read above, or the item could not be
+    // swapped on its own at the length it reports.
+    if (size < 32 || size > (uint32_t)(INT32_MAX - headerSize)) {
         udata_printError(ds, "ucol_swapInverseUCA(): table size %u is not consistent\n", size);
         *pErrorCode = U_INVALID_FORMAT_ERROR;
         return 0;
@@ -312,7 +315,7 @@ U_CAPI int32_t U_EXPORT2 ucol_swapInverseUCA(const UDataSwapper *ds, const void 
     Section table = {read32At(ds, inBytes, 12), rows * 12, 4};
     Section contsTable = {read32At(ds, inBytes, 16), conts * 2, 2};
     const int64_t tableHeaderSize = 20;
-    if (size < tableHeaderSize || (rows != 0 && !sectionFits(table, tableHeaderSize, size)) ||
+    if ((rows != 0 && !sectionFits(table, tableHeaderSize, size)) ||
         (conts != 0 && !sectionFits(contsTable, tableHeaderSize, size))) {
         udata_printError(ds,
                          "ucol_swapInverseUCA(): a section does not fit the table of %u bytes\n",

@@ -765,11 +765,15 @@ U_CAPI int32_t U_EXPORT2 utrie_swap(const UDataSwapper *ds, const void *inData, 
         *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
         return 0;
     }
-    const UTrieHeader *inTrie = static_cast<const UTrieHeader *>(inData);
-    uint32_t signature = ds->readUInt32(inTrie->signature);
-    uint32_t options = ds->readUInt32(inTrie->options);
-    int32_t indexLength = (int32_t)ds->readUInt32((uint32_t)inTrie->indexLength);
-    int32_t dataLength = (int32_t)ds->readUInt32((uint32_t)inTrie->dataLength);
+    // The image may lie at any offset of a larger item (the trie section of
+    // a collation image): the header is read from an aligned copy and the
+    // arrays are addressed by bytes; the array swappers work bytewise.
+    UTrieHeader inTrie;
+    uprv_memcpy(&inTrie, inData, sizeof(inTrie));
+    uint32_t signature = ds->readUInt32(inTrie.signature);
+    uint32_t options = ds->readUInt32(inTrie.options);
+    int32_t indexLength = (int32_t)ds->readUInt32((uint32_t)inTrie.indexLength);
+    int32_t dataLength = (int32_t)ds->readUInt32((uint32_t)inTrie.dataLength);
     UBool dataIs32 = (options & UTRIE_OPTIONS_DATA_IS_32_BIT) != 0;
     // Upper bounds keep the size computation from overflowing; the format
     // allows no more index entries and no more values anyway.
@@ -790,16 +794,15 @@ U_CAPI int32_t U_EXPORT2 utrie_swap(const UDataSwapper *ds, const void *inData, 
             *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
             return 0;
         }
-        UTrieHeader *outTrie = static_cast<UTrieHeader *>(outData);
-        ds->swapArray32(ds, inTrie, (int32_t)sizeof(UTrieHeader), outTrie, pErrorCode);
+        const uint8_t *inIndex = static_cast<const uint8_t *>(inData) + sizeof(UTrieHeader);
+        uint8_t *outIndex = static_cast<uint8_t *>(outData) + sizeof(UTrieHeader);
+        ds->swapArray32(ds, inData, (int32_t)sizeof(UTrieHeader), outData, pErrorCode);
         if (dataIs32) {
-            ds->swapArray16(ds, inTrie + 1, indexLength * 2, outTrie + 1, pErrorCode);
-            ds->swapArray32(ds, reinterpret_cast<const uint16_t *>(inTrie + 1) + indexLength,
-                            dataLength * 4,
-                            reinterpret_cast<uint16_t *>(outTrie + 1) + indexLength, pErrorCode);
-        } else {
-            ds->swapArray16(ds, inTrie + 1, (indexLength + dataLength) * 2, outTrie + 1,
+            ds->swapArray16(ds, inIndex, indexLength * 2, outIndex, pErrorCode);
+            ds->swapArray32(ds, inIndex + 2 * indexLength, dataLength * 4, outIndex + 2 * indexLength,
                             pErrorCode);
+        } else {
+            ds->swapArray16(ds, inIndex, (indexLength + dataLength) * 2, outIndex, pErrorCode);
         }
         if (U_FAILURE(*pErrorCode)) {
             return 0;

@@ -574,11 +574,15 @@ U_CAPI int32_t U_EXPORT2 utrie2_swap(const UDataSwapper *ds, const void *inData,
         *pErrorCode = U_INVALID_FORMAT_ERROR;
         return 0;
     }
-    const UTrie2Header *inTrie = (const UTrie2Header *)inData;
-    uint32_t signature = ds->readUInt32(inTrie->signature);
-    int32_t valueBits = ds->readUInt16(inTrie->options) & UTRIE2_OPTIONS_VALUE_BITS_MASK;
-    int32_t indexLength = ds->readUInt16(inTrie->indexLength);
-    int32_t dataLength = (int32_t)ds->readUInt16(inTrie->shiftedDataLength) << UTRIE2_INDEX_SHIFT;
+    // The image may lie at any offset of a larger item (a trie inside a
+    // collation image, say): the header is read from an aligned copy and
+    // the arrays are addressed by bytes; the array swappers work bytewise.
+    UTrie2Header inTrie;
+    uprv_memcpy(&inTrie, inData, sizeof(inTrie));
+    uint32_t signature = ds->readUInt32(inTrie.signature);
+    int32_t valueBits = ds->readUInt16(inTrie.options) & UTRIE2_OPTIONS_VALUE_BITS_MASK;
+    int32_t indexLength = ds->readUInt16(inTrie.indexLength);
+    int32_t dataLength = (int32_t)ds->readUInt16(inTrie.shiftedDataLength) << UTRIE2_INDEX_SHIFT;
     if (signature != UTRIE2_SIG || valueBits >= UTRIE2_COUNT_VALUE_BITS ||
         indexLength < UTRIE2_INDEX_1_OFFSET || dataLength < UTRIE2_DATA_START_OFFSET ||
         (valueBits == UTRIE2_32_VALUE_BITS && (indexLength & 1) != 0)) {
@@ -592,14 +596,15 @@ U_CAPI int32_t U_EXPORT2 utrie2_swap(const UDataSwapper *ds, const void *inData,
             *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
             return 0;
         }
-        UTrie2Header *outTrie = (UTrie2Header *)outData;
-        ds->swapArray32(ds, &inTrie->signature, 4, &outTrie->signature, pErrorCode);
-        ds->swapArray16(ds, &inTrie->options, 12, &outTrie->options, pErrorCode);
-        const uint16_t *inIndex = (const uint16_t *)(inTrie + 1);
-        uint16_t *outIndex = (uint16_t *)(outTrie + 1);
+        const uint8_t *inBytes = static_cast<const uint8_t *>(inData);
+        uint8_t *outBytes = static_cast<uint8_t *>(outData);
+        ds->swapArray32(ds, inBytes, 4, outBytes, pErrorCode);            // signature
+        ds->swapArray16(ds, inBytes + 4, 12, outBytes + 4, pErrorCode);   // six 16-bit fields
+        const uint8_t *inIndex = inBytes + sizeof(UTrie2Header);
+        uint8_t *outIndex = outBytes + sizeof(UTrie2Header);
         if (is32) {
             ds->swapArray16(ds, inIndex, indexLength * 2, outIndex, pErrorCode);
-            ds->swapArray32(ds, inIndex + indexLength, dataLength * 4, outIndex + indexLength,
+            ds->swapArray32(ds, inIndex + 2 * indexLength, dataLength * 4, outIndex + 2 * indexLength,
                             pErrorCode);
         } else {
             // index and 16-bit values are one array of units

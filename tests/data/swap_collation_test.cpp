@@ -346,4 +346,29 @@ TEST(InverseUCASwap, RoundTripAndBounds) {
     EXPECT_NE(toBig.messages.find("is not an inverse UCA collation file"), std::string::npos);
 }
 
+// The table size is the length the item reports; a size below the 32-byte
+// table header was accepted from a longer buffer, so the item could not be
+// swapped again at the length it reported (nor a package ending with it).
+TEST(InverseUCASwap, ATableSmallerThanItsHeaderIsRefused) {
+    Swapper toBig(false, true);
+    for (uint32_t size : {20u, 24u, 28u, 32u}) {
+        Bytes item = makeInverse(0, 0);  // no rows, no continuations: only the size matters
+        put32(item, 32, size);
+        item.resize(32 + 64, 0);
+        UErrorCode measured = U_ZERO_ERROR;
+        int32_t m = ucol_swapInverseUCA(toBig.ds, item.data(), -1, nullptr, &measured);
+        int32_t r = -1;
+        UErrorCode whole = swapExact(ucol_swapInverseUCA, toBig.ds, item, (int32_t)item.size(), nullptr, &r);
+        if (size < 32) {
+            EXPECT_EQ(whole, U_INVALID_FORMAT_ERROR) << size;
+            EXPECT_EQ(measured, U_INVALID_FORMAT_ERROR) << size;
+        } else {
+            ASSERT_EQ(whole, U_ZERO_ERROR);
+            EXPECT_EQ(r, 32 + 32);
+            EXPECT_EQ(m, r);
+            EXPECT_EQ(swapExact(ucol_swapInverseUCA, toBig.ds, item, r), U_ZERO_ERROR);  // at its own length
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,463 @@
+// Writes the seed corpora of the fuzz targets, fuzz/corpus/<target>/, from
+// scratch and deterministically (fixed texts, images built with the
+// library's own trie builders, and a fixed pseudo-random sequence):
+//
+//   cmake --preset fuzz && cmake --build --preset fuzz --target make_corpus
+//   build/fuzz/fuzz/make_corpus fuzz/corpus
+//
+// Rerun it after changing a target's input layout. Each seed is small (the
+// largest are the trie images, a few KiB) and names what it holds.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/udataswp.h"
+#include "props/ucol_swp.h"
+#include "props/utrie.h"
+#include "props/utrie2.h"
+#include "qel/utypes.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+fs::path gRoot;
+int gFiles = 0;
+
+void clearTarget(const std::string &target) {
+    fs::path dir = gRoot / target;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+}
+
+void write(const std::string &target, const std::string &name, const Bytes &bytes) {
+    std::ofstream out(gRoot / target / name, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+    if (!out) {
+        std::fprintf(stderr, "make_corpus: cannot write %s/%s\n", target.c_str(), name.c_str());
+        std::exit(1);
+    }
+    ++gFiles;
+}
+
+Bytes bytesOf(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+Bytes cat(Bytes a, const Bytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A fixed pseudo-random sequence (64-bit LCG), the same on every host.
+struct Random {
+    uint64_t state;
+    explicit Random(uint64_t seed) : state(seed) {}
+    uint8_t next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (uint8_t)(state >> 56);
+    }
+    Bytes bytes(size_t n) {
+        Bytes b(n);
+        for (uint8_t &x : b) {
+            x = next();
+        }
+        return b;
+    }
+};
+
+void put16(Bytes &b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void put32(Bytes &b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
+// --- Text ---------------------------------------------------------------
+
+void utfCorpus() {
+    const std::string t = "utf_fuzz";
+    clearTarget(t);
+    const std::pair<const char *, std::string> texts[] = {
+        {"ascii", "The quick brown fox jumps over the lazy dog. 0123456789"},
+        {"latin1", "na\xc3\xafve caf\xc3\xa9 \xc3\x9f\xc3\xb8\xc3\xa5 \xc2\xa9"},
+        {"cjk", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\x96\x87\xe7\xab\xa0"},
+        {"emoji", "\xf0\x9f\x98\x80 \xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd \xf4\x8f\xbf\xbf"},
+        {"mixed", "a\xc3\xa9\xe2\x82\xac\xf0\x90\x8d\x88z"},
+        {"overlong", "\xc0\x80\xc1\xbf\xe0\x80\xaf\xf0\x80\x80\xaf"},
+        {"surrogates", "\xed\xa0\x80\xed\xbf\xbf\xed\xa0\xbd\xed\xb8\x80"},
+        {"truncated", "ab\xf0\x9f\x98 \xe2\x82 \xc3"},
+        {"continuations", "\x80\xbf\x80x\xbf"},
+        {"beyond", "\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80\xff\xfe"},
+        {"nul", std::string("a\0b\0\xc3\xa9", 6)},
+        {"utf16le", std::string("h\0i\0=\xd8\x00\xdc\x00\xd8\x41\0", 12)},
+    };
+    for (const auto &e : texts) {
+        write(t, e.first, bytesOf(e.second));
+    }
+}
+
+void unistrCorpus() {
+    const std::string t = "unistr_fuzz";
+    clearTarget(t);
+    Random r(1);
+    for (int i = 0; i < 16; ++i) {
+        write(t, "program" + std::to_string(i), cat(r.bytes(16 + 24 * (size_t)i), bytesOf("tail \xc3\xa9\xf0\x9f\x98\x80")));
+    }
+    // Appends past the in-object buffer, then edits of the heap string.
+    write(t, "grow", {0, 0, 0, 39, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                      24, 25, 26, 27, 28, 29, 30, 31, 0, 1, 3, 1, 0, 2, 0xff, 0xfe, 0, 0, 7, 3, 9, 2});
+}
+
+void unistrIndexCorpus() {
+    const std::string t = "unistr_index_fuzz";
+    clearTarget(t);
+    Random r(2);
+    // Text and source, the storage, then steps of (operation, variant, four
+    // arguments): every operation with the extreme argument choices.
+    Bytes head = {20, 0, 1, 2, 5, 6, 0, 1, 7, 8, 9, 3, 4, 0, 1, 2, 5, 6, 7, 8, 0, 8, 0, 1, 2, 9, 1, 0, 5, 6};
+    for (uint8_t storage = 0; storage < 4; ++storage) {
+        for (uint8_t op = 0; op < 16; op += 4) {
+            Bytes p = head;
+            p.push_back(storage);
+            // Arguments: INT32_MIN (0), INT32_MIN + 1, -2 or -1 (3), then -1,
+            // INT32_MAX (7) and the length (4).
+            for (uint8_t k = 0; k < 4; ++k) {
+                p.insert(p.end(), {(uint8_t)(op + k), (uint8_t)(k * 0x41), k, 3, 7, 4});
+            }
+            write(t, "ops" + std::to_string(op) + "-storage" + std::to_string(storage), p);
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        write(t, "random" + std::to_string(i), r.bytes(64 + 32 * (size_t)i));
+    }
+}
+
+// ustring_fuzz draws units from small alphabets; these are their indexes.
+const char16_t kSearchAlphabet[] = {u'a', u'b', u'a', u',', u' ', 0xd800, 0xdc00, 0xdbff,
+                                    0xdfff, 0, u'c', 0xd83d, 0xde00, u';'};
+const char kEscapeAlphabet[] = "\\\\\\uUx{}0123456789abcdefABCDEFcnrtvq7_ ";
+
+uint8_t searchIndex(char16_t c) {
+    for (size_t i = 0; i < sizeof(kSearchAlphabet) / sizeof(kSearchAlphabet[0]); ++i) {
+        if (kSearchAlphabet[i] == c) {
+            return (uint8_t)i;
+        }
+    }
+    std::fprintf(stderr, "make_corpus: unit %04x is not in the search alphabet\n", (unsigned)c);
+    std::exit(1);
+}
+
+Bytes searchText(const std::u16string &s) {
+    Bytes b = {(uint8_t)s.size()};
+    for (char16_t c : s) {
+        b.push_back(searchIndex(c));
+    }
+    return b;
+}
+
+Bytes escapeText(const std::string &s) {
+    Bytes b = {(uint8_t)s.size()};
+    for (char c : s) {
+        const char *p = std::strchr(kEscapeAlphabet, c);
+        if (p == nullptr || c == 0) {
+            std::fprintf(stderr, "make_corpus: '%c' is not in the escape alphabet\n", c);
+            std::exit(1);
+        }
+        b.push_back((uint8_t)(p - kEscapeAlphabet));
+    }
+    return b;
+}
+
+void ustringCorpus() {
+    const std::string t = "ustring_fuzz";
+    clearTarget(t);
+    // Mode 0: text, then (1: a piece of the text at a, n | 0: own pattern).
+    const std::pair<std::u16string, std::u16string> searches[] = {
+        {u"abab,abba", u"ab"},
+        {std::u16string(u"a") + char16_t(0xd800) + char16_t(0xdc00) + u"b", std::u16string(1, char16_t(0xd800))},
+        {std::u16string(u"a") + char16_t(0xd800) + char16_t(0xdc00) + u"b", std::u16string(1, char16_t(0xdc00))},
+        {std::u16string(1, char16_t(0xdbff)) + char16_t(0xdfff) + char16_t(0xdbff) + u"a", std::u16string(1, char16_t(0xdbff))},
+        {std::u16string(u"ab") + char16_t(0) + u"ab", u"b"},
+        {std::u16string(1, char16_t(0xd83d)) + char16_t(0xde00) + u" " + char16_t(0xde00), std::u16string(1, char16_t(0xde00))},
+    };
+    int i = 0;
+    for (const auto &s : searches) {
+        write(t, "search" + std::to_string(i++), cat(cat({0}, searchText(s.first)), cat({0}, searchText(s.second))));
+    }
+    write(t, "search-piece", cat(cat({0}, searchText(u"ab,ba;ab")), {1, 3, 4}));
+    // Mode 1: text and delimiters.
+    const std::pair<std::u16string, std::u16string> tokens[] = {
+        {u",a,,b,", u","},
+        {u"a b;c", u" ;"},
+        {std::u16string(u"a") + char16_t(0xd83d) + char16_t(0xde00) + u"b", std::u16string(1, char16_t(0xd83d)) + char16_t(0xde00)},
+        {std::u16string(u"a") + char16_t(0xd800) + u"b" + char16_t(0xd800) + char16_t(0xdc00), std::u16string(1, char16_t(0xd800))},
+        {u";;;", u";"},
+    };
+    i = 0;
+    for (const auto &s : tokens) {
+        write(t, "tokens" + std::to_string(i++), cat(cat({1}, searchText(s.first)), searchText(s.second)));
+    }
+    // Mode 2: escape text.
+    const char *escapes[] = {"\\u0041b",       "\\x{1F600}",        "\\uD83D\\uDE00", "\\U0001F600",
+                             "\\x41\\x4",      "\\101\\7\\1234",    "\\cA\\n\\t\\q",  "\\u12",
+                             "\\x{110000}",    "\\x{41",            "a\\",            "\\uD800\\uD800\\uDC00",
+                             "\\uDBFF\\x{DFFF}", "\\uD800\\U0001DC00"};
+    i = 0;
+    for (const char *e : escapes) {
+        write(t, "escape" + std::to_string(i++), cat({2}, escapeText(e)));
+    }
+    // An escaped lead surrogate before a literal trail (units given raw).
+    write(t, "escape-literal-trail", {2, 7, 0, 3, 27, 16, 11, 27, 0xf0, 0x00, 0xde});
+}
+
+// --- Data images ----------------------------------------------------------
+
+// A data item: header (size 32, info 20), format, versions, free text.
+Bytes withDataHeader(const Bytes &payload, const char *format, uint8_t major, uint8_t minor,
+                     const char *text = "QEL") {
+    Bytes item(32, 0);
+    put16(item, 0, 32);
+    item[2] = 0xda;
+    item[3] = 0x27;
+    put16(item, 4, 20);
+    item[10] = 2;
+    std::memcpy(&item[12], format, 4);
+    item[16] = major;
+    item[17] = minor;
+    std::strncpy(reinterpret_cast<char *>(&item[24]), text, 7);
+    return cat(item, payload);
+}
+
+// A package as the package tool writes it: entries sorted by name, names
+// after the entries, items 16-byte aligned.
+Bytes makePackage(std::vector<std::pair<std::string, Bytes>> items) {
+    std::sort(items.begin(), items.end());
+    Bytes pkg = withDataHeader(Bytes(), "CmnD", 1, 0);
+    size_t tocStart = pkg.size();
+    uint32_t count = (uint32_t)items.size();
+    Bytes toc(4 + 8 * (size_t)count, 0);
+    put32(toc, 0, count);
+    std::vector<uint32_t> nameOffsets;
+    for (auto &item : items) {
+        nameOffsets.push_back((uint32_t)toc.size());
+        toc.insert(toc.end(), item.first.begin(), item.first.end());
+        toc.push_back(0);
+    }
+    while ((tocStart + toc.size()) % 16 != 0) {
+        toc.push_back(0);
+    }
+    Bytes data;
+    for (uint32_t i = 0; i < count; ++i) {
+        put32(toc, 4 + 8 * (size_t)i, nameOffsets[i]);
+        put32(toc, 8 + 8 * (size_t)i, (uint32_t)(toc.size() + data.size()));
+        data.insert(data.end(), items[i].second.begin(), items[i].second.end());
+        while (data.size() % 16 != 0) {
+            data.push_back(0);
+        }
+    }
+    return cat(cat(pkg, toc), data);
+}
+
+Bytes legacyTrie(bool is32) {
+    UTrieBuilder *b = utrie_open(nullptr, nullptr, 5000, 0, 0, FALSE);
+    utrie_setRange32(b, 0x41, 0x5b, 0x1234, TRUE);
+    utrie_set32(b, 0xe9, 0x77);
+    utrie_set32(b, 0x10400, 0xbabe);
+    UErrorCode status = U_ZERO_ERROR;
+    Bytes t(40000);
+    int32_t length = utrie_serialize(b, t.data(), (int32_t)t.size(), nullptr, (UBool)!is32, &status);
+    utrie_close(b);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "make_corpus: utrie_serialize: %s\n", u_errorName(status));
+        std::exit(1);
+    }
+    t.resize((size_t)length);
+    return t;
+}
+
+Bytes trie2(UTrie2ValueBits bits, int shape) {
+    UErrorCode status = U_ZERO_ERROR;
+    UTrie2 *trie = utrie2_open(shape == 0 ? 0 : 7, 0xbad, &status);
+    if (shape >= 1) {
+        utrie2_setRange32(trie, 0x41, 0x5a, 1, TRUE, &status);
+        utrie2_set32(trie, 0xe9, 2, &status);
+        utrie2_set32(trie, 0x20ac, 3, &status);
+    }
+    if (shape >= 2) {
+        utrie2_setRange32(trie, 0x4e00, 0x9fff, 4, TRUE, &status);
+        utrie2_set32(trie, 0x1f600, 0x12345, &status);
+        utrie2_setRange32(trie, 0x20000, 0x2a6df, 5, TRUE, &status);
+        utrie2_set32ForLeadSurrogateCodeUnit(trie, 0xd800, 6, &status);
+    }
+    if (shape >= 3) {
+        utrie2_setRange32(trie, 0x10fff0, 0x10ffff, 8, TRUE, &status);
+    }
+    utrie2_freeze(trie, bits, &status);
+    Bytes image(200000);
+    int32_t length = utrie2_serialize(trie, image.data(), (int32_t)image.size(), &status);
+    utrie2_close(trie);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "make_corpus: utrie2 image: %s\n", u_errorName(status));
+        std::exit(1);
+    }
+    image.resize((size_t)length);
+    return image;
+}
+
+// A little-endian ASCII collation image with every section, its bytes
+// distinct so that a missing or doubled swap shows.
+Bytes collationImage() {
+    Bytes trie = legacyTrie(true);
+    const uint32_t n = 4, m = 3, k = 2, w = 3;
+    uint32_t A = UCOL_IMAGE_HEADER_SIZE, D = A + 32, E = D + 16, F = E + 2 * n, T = F + 4 * n;
+    uint32_t G = T + (uint32_t)trie.size(), B = G + 4 * m, C = B + 16, size = C + 2 * k * w;
+    size = (size + 3) & ~3u;
+    Bytes img(size, 0);
+    for (uint32_t i = UCOL_IMAGE_HEADER_SIZE; i < size; ++i) {
+        img[i] = (uint8_t)(i * 7 + 1);
+    }
+    std::memcpy(&img[T], trie.data(), trie.size());
+    put32(img, 0, size);
+    put32(img, 4, A);
+    put32(img, 8, B);
+    put32(img, 12, C);
+    put32(img, 16, UCOL_IMAGE_MAGIC);
+    put32(img, 20, T);
+    put32(img, 24, D);
+    put32(img, 28, E);
+    put32(img, 32, F);
+    put32(img, 36, n);
+    put32(img, 40, G);
+    put32(img, 48, m);
+    put32(img, 60, k);
+    img[65] = 0;  // little-endian
+    img[66] = 0;  // ASCII
+    img[67] = (uint8_t)w;
+    img[80] = 2;
+    img[81] = 3;
+    return img;
+}
+
+Bytes inverseUca() {
+    const uint32_t rows = 3, conts = 5, table = 32, contsAt = table + 12 * rows;
+    const uint32_t size = (contsAt + 2 * conts + 3) & ~3u;
+    Bytes b(size, 0);
+    for (uint32_t i = 20; i < size; ++i) {
+        b[i] = (uint8_t)(i * 13 + 5);
+    }
+    put32(b, 0, size);
+    put32(b, 4, rows);
+    put32(b, 8, conts);
+    put32(b, 12, table);
+    put32(b, 16, contsAt);
+    return withDataHeader(b, "InvC", 2, 1);
+}
+
+// The same bytes in big-endian form, by the library's swappers.
+int32_t swapForCorpus(void *, const UDataSwapper *ds, const char *, const void *in, int32_t length, void *out,
+                      UErrorCode *status) {
+    const uint8_t *f = static_cast<const uint8_t *>(in) + 12;
+    if (std::memcmp(f, "CmnD", 4) == 0) {
+        return udata_swapPackage(ds, in, length, out, swapForCorpus, nullptr, status);
+    }
+    if (std::memcmp(f, "UCol", 4) == 0) {
+        return ucol_swap(ds, in, length, out, status);
+    }
+    if (std::memcmp(f, "InvC", 4) == 0) {
+        return ucol_swapInverseUCA(ds, in, length, out, status);
+    }
+    return udata_swapDataHeader(ds, in, length, out, status);
+}
+
+Bytes bigEndian(const Bytes &item) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDataSwapper *ds = udata_openSwapper(FALSE, 0, TRUE, 0, &status);
+    Bytes out(item.size());
+    int32_t n = swapForCorpus(nullptr, ds, "", item.data(), (int32_t)item.size(), out.data(), &status);
+    udata_closeSwapper(ds);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "make_corpus: big-endian copy: %s\n", u_errorName(status));
+        std::exit(1);
+    }
+    out.resize((size_t)n);
+    return out;
+}
+
+void dataCorpora() {
+    const Bytes plain = withDataHeader(bytesOf("payload bytes"), "TstA", 1, 0, "(c) qel");
+    const Bytes other = withDataHeader(bytesOf("other"), "TstB", 2, 1);
+    const Bytes ucol = withDataHeader(collationImage(), "UCol", 2, 3);
+    const Bytes inv = inverseUca();
+    const Bytes small = makePackage({{"qeldt43l/a.tst", plain}, {"qeldt43l/b.tst", other}});
+    const Bytes own = makePackage({{"qeldt43l/pnames.qel", plain}, {"qeldt43l/brkitr/word.brk", other},
+                                   {"qeldt43l/coll/root.res", ucol}, {"qeldt43l/invuca.icu", inv}});
+    const Bytes nested = makePackage({{"outer/inner.dat", small}, {"outer/z.tst", plain}});
+    const Bytes empty = makePackage({});
+
+    const std::string u = "udata_fuzz";
+    clearTarget(u);
+    write(u, "item", plain);
+    write(u, "item-big-endian", bigEndian(plain));
+    write(u, "package-small", small);
+    write(u, "package-own", own);
+    write(u, "package-nested", nested);
+    write(u, "package-empty", empty);
+    write(u, "package-big-endian", bigEndian(own));
+
+    // swap_fuzz: kind, forms, image.
+    enum { ITEM, HEADER, COLLATION_IMAGE, TRIE, TRIE2, STRING_BLOCK };
+    const std::string s = "swap_fuzz";
+    clearTarget(s);
+    auto seed = [&](const std::string &name, uint8_t kind, uint8_t forms, const Bytes &image) {
+        write(s, name, cat({kind, forms}, image));
+    };
+    seed("item-to-big", ITEM, 1, plain);
+    seed("item-to-ebcdic", ITEM, 2, plain);
+    seed("package-to-big", ITEM, 1, own);
+    seed("package-to-ebcdic", ITEM, 2, own);
+    seed("package-to-big-ebcdic", ITEM, 3, small);
+    seed("package-nested", ITEM, 1, nested);
+    seed("package-empty", ITEM, 1, empty);
+    seed("package-from-big", ITEM, 0, bigEndian(own));
+    seed("collation-item", ITEM, 1, ucol);
+    seed("inverse-item", ITEM, 3, inv);
+    seed("header", HEADER, 2, plain);
+    seed("header-from-big", HEADER, 0, bigEndian(other));
+    seed("collation-image", COLLATION_IMAGE, 0x11, collationImage());
+    const Bytes bigUcol = bigEndian(ucol);
+    seed("collation-image-from-big", COLLATION_IMAGE, 0x10, Bytes(bigUcol.begin() + 32, bigUcol.end()));
+    seed("trie16", TRIE, 1, legacyTrie(false));
+    seed("trie32", TRIE, 1, legacyTrie(true));
+    seed("trie2-16", TRIE2, 1, trie2(UTRIE2_16_VALUE_BITS, 2));
+    seed("trie2-32", TRIE2, 1, trie2(UTRIE2_32_VALUE_BITS, 3));
+    seed("strings", STRING_BLOCK, 2, Bytes{'a', 'b', 0, 'c', '-', 'd', 0, 0, 0, 0});
+    seed("strings-from-ebcdic", STRING_BLOCK, 0x08, Bytes{0x81, 0x82, 0, 0x83, 0x60, 0x84, 0, 0x40});
+
+    // utrie2_fuzz: flags (bit 0: 32-bit values), image.
+    const std::string t = "utrie2_fuzz";
+    clearTarget(t);
+    for (int shape = 0; shape < 4; ++shape) {
+        write(t, "trie16-shape" + std::to_string(shape), cat({0}, trie2(UTRIE2_16_VALUE_BITS, shape)));
+        write(t, "trie32-shape" + std::to_string(shape), cat({1}, trie2(UTRIE2_32_VALUE_BITS, shape)));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_corpus <corpus folder, fuzz/corpus>\n");
+        return 2;
+    }
+    gRoot = argv[1];
+    utfCorpus();
+    unistrCorpus();
+    unistrIndexCorpus();
+    ustringCorpus();
+    dataCorpora();
+    std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
+    return 0;
+}
