@@ -51,20 +51,185 @@ inline int32_t clampLength(size_t n) {
     return n > (size_t)INT32_MAX ? INT32_MAX : (int32_t)n;
 }
 
-int32_t lengthOfUChars(const UChar *s) {
-    const UChar *p = s;
+/* The length of a NUL-terminated source, at most INT32_MAX. */
+inline int32_t lengthOf(const char *s) {
+    return clampLength(strlen(s));
+}
+
+template <typename T>
+int32_t lengthOf(const T *s) {
+    const T *p = s;
     while (*p != 0) {
         ++p;
     }
     return clampLength((size_t)(p - s));
 }
 
-int32_t lengthOfUChar32s(const UChar32 *s) {
-    const UChar32 *p = s;
-    while (*p != 0) {
-        ++p;
+/* ------------------------------------------------------------------ */
+/* The frame every transformation shares                               */
+/* ------------------------------------------------------------------ */
+
+/*
+ * The start of a transformation under the status convention: nothing after
+ * an earlier failure or without a status, U_ILLEGAL_ARGUMENT_ERROR for bad
+ * arguments, and the substitution count cleared first, so that a
+ * transformation that fails later leaves it 0. False when the caller
+ * returns null at once.
+ */
+inline bool begin(bool badArguments, int32_t *pNumSubstitutions, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return false;
     }
-    return clampLength((size_t)(p - s));
+    if (badArguments) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return false;
+    }
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = 0;
+    }
+    return true;
+}
+
+/* As above; a source length of -1 then becomes the length up to the NUL. */
+template <typename S>
+inline bool begin(bool badArguments, const S *src, int32_t &srcLength, int32_t *pNumSubstitutions,
+                  UErrorCode *pErrorCode) {
+    if (!begin(badArguments, pNumSubstitutions, pErrorCode)) {
+        return false;
+    }
+    if (srcLength < 0) {
+        srcLength = lengthOf(src);
+    }
+    return true;
+}
+
+/* The start of a transformation with a substitute character (U_SENTINEL for none). */
+template <typename D, typename S>
+inline bool beginWithSub(const D *dest, int32_t destCapacity, const S *src, int32_t &srcLength,
+                         UChar32 subchar, int32_t *pNumSubstitutions, UErrorCode *pErrorCode) {
+    return begin(badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar), src, srcLength,
+                 pNumSubstitutions, pErrorCode);
+}
+
+/*
+ * An ill-formed sequence, the one step every decoder shares: with a
+ * substitute it counts one more substitution and c becomes the substitute;
+ * without one the transformation fails with U_INVALID_CHAR_FOUND (false),
+ * at the first ill-formed sequence, whether it is being written or counted.
+ */
+inline bool substitute(UChar32 subchar, int32_t &numSubs, UChar32 &c, UErrorCode *pErrorCode) {
+    if (subchar < 0) {
+        *pErrorCode = U_INVALID_CHAR_FOUND;
+        return false;
+    }
+    ++numSubs;
+    c = subchar;
+    return true;
+}
+
+inline void terminate(UChar *dest, int32_t destCapacity, int32_t length, UErrorCode *pErrorCode) {
+    u_terminateUChars(dest, destCapacity, length, pErrorCode);
+}
+
+inline void terminate(char *dest, int32_t destCapacity, int32_t length, UErrorCode *pErrorCode) {
+    u_terminateChars(dest, destCapacity, length, pErrorCode);
+}
+
+inline void terminate(UChar32 *dest, int32_t destCapacity, int32_t length, UErrorCode *pErrorCode) {
+    u_terminateUChar32s(dest, destCapacity, length, pErrorCode);
+}
+
+/*
+ * The end of a successful transformation: the substitution count and the
+ * full length reach the caller, and the buffer convention terminates the
+ * result. Returns dest.
+ */
+template <typename D>
+inline D *finish(D *dest, int32_t destCapacity, int32_t length, int32_t numSubs,
+                 int32_t *pNumSubstitutions, int32_t *pDestLength, UErrorCode *pErrorCode) {
+    if (pNumSubstitutions != nullptr) {
+        *pNumSubstitutions = numSubs;
+    }
+    if (pDestLength != nullptr) {
+        *pDestLength = length;
+    }
+    terminate(dest, destCapacity, length, pErrorCode);
+    return dest;
+}
+
+/* ------------------------------------------------------------------ */
+/* Writing UTF-8 and UTF-16 (the caller has checked the room)          */
+/* ------------------------------------------------------------------ */
+
+/* c in 0x80..0x7ff, or 0 as modified UTF-8 writes it. */
+inline void putTwoBytes(uint8_t *&d, uint32_t c) {
+    d[0] = (uint8_t)((c >> 6) | 0xc0);
+    d[1] = (uint8_t)((c & 0x3f) | 0x80);
+    d += 2;
+}
+
+/* c in 0x800..0xffff. */
+inline void putThreeBytes(uint8_t *&d, uint32_t c) {
+    d[0] = (uint8_t)((c >> 12) | 0xe0);
+    d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
+    d[2] = (uint8_t)((c & 0x3f) | 0x80);
+    d += 3;
+}
+
+/* c in 0x10000..0x10ffff. */
+inline void putFourBytes(uint8_t *&d, uint32_t c) {
+    d[0] = (uint8_t)((c >> 18) | 0xf0);
+    d[1] = (uint8_t)(((c >> 12) & 0x3f) | 0x80);
+    d[2] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
+    d[3] = (uint8_t)((c & 0x3f) | 0x80);
+    d += 4;
+}
+
+/* Any scalar value, in U8_LENGTH(c) bytes. */
+inline void putUtf8(uint8_t *&d, uint32_t c) {
+    if (c < 0x80) {
+        *d++ = (uint8_t)c;
+    } else if (c < 0x800) {
+        putTwoBytes(d, c);
+    } else if (c < 0x10000) {
+        putThreeBytes(d, c);
+    } else {
+        putFourBytes(d, c);
+    }
+}
+
+/*
+ * c as one or two units (d < dLimit). False when only the lead surrogate
+ * fits: the trail is then counted, not written.
+ */
+inline bool putUtf16(UChar *&d, const UChar *dLimit, UChar32 c) {
+    if (c <= 0xffff) {
+        *d++ = (UChar)c;
+        return true;
+    }
+    *d++ = U16_LEAD(c);
+    if (d < dLimit) {
+        *d++ = U16_TRAIL(c);
+        return true;
+    }
+    return false;
+}
+
+/*
+ * Reads one UTF-16 character (s < limit): a BMP code point or a
+ * supplementary one from a surrogate pair, or -1 at an unpaired surrogate.
+ */
+inline UChar32 nextUtf16(const UChar *&s, const UChar *limit) {
+    UChar32 c = *s++;
+    if (U16_IS_SURROGATE(c)) {
+        if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
+            c = U16_GET_SUPPLEMENTARY(c, *s);
+            ++s;
+        } else {
+            c = -1;
+        }
+    }
+    return c;
 }
 
 inline uint64_t load8(const void *p) {
@@ -320,9 +485,16 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
     dst = d;
 }
 
+/* One decoder step: a character (s < limit), or -1 past an ill-formed sequence. */
+typedef UChar32 NextFn(const uint8_t *&s, const uint8_t *limit);
+
+/* A decoder's bulk loop: well-formed text while it and the buffer hold a round of the worst case. */
+typedef void BulkFn(const uint8_t *&s, const uint8_t *limit, UChar *&d, UChar *dLimit);
+
 /* Counts the UTF-16 length of UTF-8 from s to limit (the counting phase). */
-int32_t countFromUtf8(const uint8_t *s, const uint8_t *limit, UChar32 subchar, int32_t *pNumSubs,
-                      UErrorCode *pErrorCode) {
+template <NextFn next>
+int32_t countUtf16(const uint8_t *s, const uint8_t *limit, UChar32 subchar, int32_t &numSubs,
+                   UErrorCode *pErrorCode) {
     int32_t length = 0;
     while (s < limit) {
         while (limit - s >= 16 && ascii16(s)) {
@@ -332,39 +504,26 @@ int32_t countFromUtf8(const uint8_t *s, const uint8_t *limit, UChar32 subchar, i
         if (s >= limit) {
             break;
         }
-        UChar32 c = nextUtf8(s, limit);
-        if (c < 0) {
-            if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return 0;
-            }
-            ++*pNumSubs;
-            c = subchar;
+        UChar32 c = next(s, limit);
+        if (c < 0 && !substitute(subchar, numSubs, c, pErrorCode)) {
+            return 0;
         }
         length += U16_LENGTH(c);
     }
     return length;
 }
 
-UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
-                int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
-                UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
-        return nullptr;
-    }
-    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = 0;
-    }
-    if (srcLength < 0) {
-        /* A NUL is never a trail byte: it ends any sequence, as the end of a counted source does. */
-        srcLength = clampLength(strlen(src));
-    }
-    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
-    const uint8_t *limit = s + srcLength;
+/*
+ * The two phases of a transformation from UTF-8 (strict or modified, as
+ * next and bulk decode it) into UTF-16, after the arguments are checked:
+ * blocks of ASCII and the bulk loop while the buffers allow, one character
+ * at a time at the rest, and from the first character that does not fit
+ * (or its trail surrogate), counting.
+ */
+template <NextFn next, BulkFn bulk>
+UChar *toUtf16(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const uint8_t *s,
+               const uint8_t *limit, UChar32 subchar, int32_t *pNumSubstitutions,
+               UErrorCode *pErrorCode) {
     UChar *d = dest;
     UChar *dLimit = limitOf(dest, destCapacity);
     int32_t numSubs = 0;
@@ -376,73 +535,47 @@ UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const c
             s += 16;
             d += 16;
         }
-        bulkFromUtf8(s, limit, d, dLimit);
+        bulk(s, limit, d, dLimit);
         if (s >= limit || d >= dLimit) {
             break;
         }
-        UChar32 c = nextUtf8(s, limit);
-        if (c < 0) {
-            if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            }
-            ++numSubs;
-            c = subchar;
+        UChar32 c = next(s, limit);
+        if (c < 0 && !substitute(subchar, numSubs, c, pErrorCode)) {
+            return nullptr;
         }
-        if (c <= 0xffff) {
-            *d++ = (UChar)c;
-        } else {
-            *d++ = U16_LEAD(c);
-            if (d < dLimit) {
-                *d++ = U16_TRAIL(c);
-            } else {
-                pending = 1;
-                break;
-            }
+        if (!putUtf16(d, dLimit, c)) {
+            pending = 1;
+            break;
         }
     }
     int32_t length = (int32_t)(d - dest) + pending;
     if (s < limit) {
-        length += countFromUtf8(s, limit, subchar, &numSubs, pErrorCode);
+        length += countUtf16<next>(s, limit, subchar, numSubs, pErrorCode);
         if (U_FAILURE(*pErrorCode)) {
             return nullptr;
         }
     }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = numSubs;
+    return finish(dest, destCapacity, length, numSubs, pNumSubstitutions, pDestLength, pErrorCode);
+}
+
+UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
+                int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                UErrorCode *pErrorCode) {
+    /*
+     * A NUL-terminated source ends at the NUL: a NUL is never a trail byte,
+     * so it ends any sequence as the end of a counted source does.
+     */
+    if (!beginWithSub(dest, destCapacity, src, srcLength, subchar, pNumSubstitutions, pErrorCode)) {
+        return nullptr;
     }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateUChars(dest, destCapacity, length, pErrorCode);
-    return dest;
+    const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+    return toUtf16<nextUtf8, bulkFromUtf8>(dest, destCapacity, pDestLength, s, s + srcLength, subchar,
+                                           pNumSubstitutions, pErrorCode);
 }
 
 /* ------------------------------------------------------------------ */
 /* UTF-16 to UTF-8                                                     */
 /* ------------------------------------------------------------------ */
-
-inline uint8_t *appendUtf8(uint8_t *d, UChar32 c) {
-    if (c < 0x80) {
-        *d++ = (uint8_t)c;
-    } else if (c < 0x800) {
-        d[0] = (uint8_t)((c >> 6) | 0xc0);
-        d[1] = (uint8_t)((c & 0x3f) | 0x80);
-        d += 2;
-    } else if (c < 0x10000) {
-        d[0] = (uint8_t)((c >> 12) | 0xe0);
-        d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
-        d[2] = (uint8_t)((c & 0x3f) | 0x80);
-        d += 3;
-    } else {
-        d[0] = (uint8_t)((c >> 18) | 0xf0);
-        d[1] = (uint8_t)(((c >> 12) & 0x3f) | 0x80);
-        d[2] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
-        d[3] = (uint8_t)((c & 0x3f) | 0x80);
-        d += 4;
-    }
-    return d;
-}
 
 /*
  * Four UTF-16 units as one word, unit k in bits 16k..16k+15 on every
@@ -473,23 +606,13 @@ inline bool stepUnit(const UChar *&s, uint8_t *&d) {
         *d++ = (uint8_t)c;
         s += 1;
     } else if (c < 0x800) {
-        d[0] = (uint8_t)((c >> 6) | 0xc0);
-        d[1] = (uint8_t)((c & 0x3f) | 0x80);
-        d += 2;
+        putTwoBytes(d, c);
         s += 1;
     } else if (!U16_IS_SURROGATE(c)) {
-        d[0] = (uint8_t)((c >> 12) | 0xe0);
-        d[1] = (uint8_t)(((c >> 6) & 0x3f) | 0x80);
-        d[2] = (uint8_t)((c & 0x3f) | 0x80);
-        d += 3;
+        putThreeBytes(d, c);
         s += 1;
     } else if (U16_IS_SURROGATE_LEAD(c) && U16_IS_TRAIL(s[1])) {
-        const uint32_t cp = U16_GET_SUPPLEMENTARY(c, s[1]);
-        d[0] = (uint8_t)((cp >> 18) | 0xf0);
-        d[1] = (uint8_t)(((cp >> 12) & 0x3f) | 0x80);
-        d[2] = (uint8_t)(((cp >> 6) & 0x3f) | 0x80);
-        d[3] = (uint8_t)((cp & 0x3f) | 0x80);
-        d += 4;
+        putFourBytes(d, U16_GET_SUPPLEMENTARY(c, s[1]));
         s += 2;
     } else {
         return false;
@@ -607,9 +730,7 @@ inline void latinUnits(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t
         if (c >= 0x800) {
             return;
         }
-        d[0] = (uint8_t)((c >> 6) | 0xc0);
-        d[1] = (uint8_t)((c & 0x3f) | 0x80);
-        d += 2;
+        putTwoBytes(d, c);
         s += 1;
         if (n == 0) {
             return;
@@ -675,24 +796,13 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
 char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
              int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
              UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+    if (!beginWithSub(dest, destCapacity, src, srcLength, subchar, pNumSubstitutions, pErrorCode)) {
         return nullptr;
-    }
-    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = 0;
-    }
-    if (srcLength < 0) {
-        srcLength = lengthOfUChars(src);
     }
     const UChar *s = src;
     const UChar *limit = s + srcLength;
     uint8_t *d = reinterpret_cast<uint8_t *>(dest);
     uint8_t *dLimit = limitOf(d, destCapacity);
-    int32_t subLength = subchar < 0 ? 0 : U8_LENGTH(subchar);
     int32_t numSubs = 0;
     int32_t pending = 0; /* bytes of the character that did not fit */
 
@@ -706,25 +816,16 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
         if (s >= limit) {
             break;
         }
-        UChar32 c = *s++;
-        if (U16_IS_SURROGATE(c)) {
-            if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
-                c = U16_GET_SUPPLEMENTARY(c, *s);
-                ++s;
-            } else if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            } else {
-                ++numSubs;
-                c = subchar;
-            }
+        UChar32 c = nextUtf16(s, limit);
+        if (c < 0 && !substitute(subchar, numSubs, c, pErrorCode)) {
+            return nullptr;
         }
         int32_t n = U8_LENGTH(c);
         if (dLimit - d < n) {
             pending = n;
             break;
         }
-        d = appendUtf8(d, c);
+        putUtf8(d, (uint32_t)c);
     }
     int32_t length = (int32_t)(d - reinterpret_cast<uint8_t *>(dest)) + pending;
     while (s < limit) {
@@ -738,22 +839,13 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
         } else if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
             ++s;
             length += 4;
-        } else if (subchar < 0) {
-            *pErrorCode = U_INVALID_CHAR_FOUND;
-            return nullptr;
+        } else if (substitute(subchar, numSubs, c, pErrorCode)) {
+            length += U8_LENGTH(c);
         } else {
-            ++numSubs;
-            length += subLength;
+            return nullptr;
         }
     }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = numSubs;
-    }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateChars(dest, destCapacity, length, pErrorCode);
-    return dest;
+    return finish(dest, destCapacity, length, numSubs, pNumSubstitutions, pDestLength, pErrorCode);
 }
 
 /* ------------------------------------------------------------------ */
@@ -823,11 +915,7 @@ u_strToUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar 
 U_CAPI UChar *U_EXPORT2
 u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
                      int32_t srcLength, UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
-        return nullptr;
-    }
-    if (badBuffers(dest, destCapacity, src, srcLength)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+    if (!begin(badBuffers(dest, destCapacity, src, srcLength), nullptr, pErrorCode)) {
         return nullptr;
     }
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
@@ -901,11 +989,7 @@ u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, co
             }
         }
     }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateUChars(dest, destCapacity, length, pErrorCode);
-    return dest;
+    return finish(dest, destCapacity, length, 0, nullptr, pDestLength, pErrorCode);
 }
 
 /* ------------------------------------------------------------------ */
@@ -916,18 +1000,8 @@ U_CAPI UChar *U_EXPORT2
 u_strFromUTF32WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const UChar32 *src,
                       int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
                       UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+    if (!beginWithSub(dest, destCapacity, src, srcLength, subchar, pNumSubstitutions, pErrorCode)) {
         return nullptr;
-    }
-    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = 0;
-    }
-    if (srcLength < 0) {
-        srcLength = lengthOfUChar32s(src);
     }
     const UChar32 *s = src, *limit = src + srcLength;
     UChar *d = dest, *dLimit = limitOf(dest, destCapacity);
@@ -936,13 +1010,9 @@ u_strFromUTF32WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, c
     bool writing = true;
     while (s < limit) {
         UChar32 c = *s++;
-        if ((uint32_t)c > 0x10ffff || U_IS_SURROGATE(c)) {
-            if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            }
-            ++numSubs;
-            c = subchar;
+        if (((uint32_t)c > 0x10ffff || U_IS_SURROGATE(c)) &&
+            !substitute(subchar, numSubs, c, pErrorCode)) {
+            return nullptr;
         }
         int32_t n = U16_LENGTH(c);
         if (writing && dLimit - d >= n) {
@@ -958,14 +1028,7 @@ u_strFromUTF32WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, c
         }
         length += n;
     }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = numSubs;
-    }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateUChars(dest, destCapacity, length, pErrorCode);
-    return dest;
+    return finish(dest, destCapacity, length, numSubs, pNumSubstitutions, pDestLength, pErrorCode);
 }
 
 U_CAPI UChar *U_EXPORT2
@@ -979,50 +1042,24 @@ U_CAPI UChar32 *U_EXPORT2
 u_strToUTF32WithSub(UChar32 *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
                     int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
                     UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+    if (!beginWithSub(dest, destCapacity, src, srcLength, subchar, pNumSubstitutions, pErrorCode)) {
         return nullptr;
-    }
-    if (badBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = 0;
-    }
-    if (srcLength < 0) {
-        srcLength = lengthOfUChars(src);
     }
     const UChar *s = src, *limit = src + srcLength;
     UChar32 *d = dest, *dLimit = limitOf(dest, destCapacity);
     int32_t numSubs = 0;
     int32_t length = 0;
     while (s < limit) {
-        UChar32 c = *s++;
-        if (U16_IS_SURROGATE(c)) {
-            if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
-                c = U16_GET_SUPPLEMENTARY(c, *s);
-                ++s;
-            } else if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            } else {
-                ++numSubs;
-                c = subchar;
-            }
+        UChar32 c = nextUtf16(s, limit);
+        if (c < 0 && !substitute(subchar, numSubs, c, pErrorCode)) {
+            return nullptr;
         }
         if (d < dLimit) {
             *d++ = c;
         }
         ++length;
     }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = numSubs;
-    }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateUChar32s(dest, destCapacity, length, pErrorCode);
-    return dest;
+    return finish(dest, destCapacity, length, numSubs, pNumSubstitutions, pDestLength, pErrorCode);
 }
 
 U_CAPI UChar32 *U_EXPORT2
@@ -1043,6 +1080,17 @@ inline int32_t javaLength(UChar32 u) {
     return (u >= 1 && u <= 0x7f) ? 1 : (u <= 0x7ff ? 2 : 3);
 }
 
+/* One UTF-16 unit as modified UTF-8 writes it, in javaLength(u) bytes: U+0000 takes two. */
+inline void putJava(uint8_t *&d, uint32_t u) {
+    if (u >= 1 && u <= 0x7f) {
+        *d++ = (uint8_t)u;
+    } else if (u <= 0x7ff) {
+        putTwoBytes(d, u);
+    } else {
+        putThreeBytes(d, u);
+    }
+}
+
 template <typename D, typename S>
 inline bool badJavaBuffers(const D *dest, int32_t destCapacity, const S *src, int32_t srcLength) {
     return (src == nullptr && srcLength != 0) || srcLength < -1 ||
@@ -1054,17 +1102,11 @@ inline bool badJavaBuffers(const D *dest, int32_t destCapacity, const S *src, in
 U_CAPI char *U_EXPORT2
 u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
                         int32_t srcLength, UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+    if (!begin(badJavaBuffers(dest, destCapacity, src, srcLength), src, srcLength, nullptr,
+               pErrorCode)) {
         return nullptr;
     }
-    if (badJavaBuffers(dest, destCapacity, src, srcLength)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (srcLength < 0) {
-        srcLength = lengthOfUChars(src);
-    }
-    const UChar *s = src, *limit = src == nullptr ? src : src + srcLength;
+    const UChar *s = src, *limit = limitOf(src, srcLength);
     uint8_t *d = reinterpret_cast<uint8_t *>(dest);
     uint8_t *dLimit = limitOf(d, destCapacity);
     int32_t pending = 0;
@@ -1090,19 +1132,7 @@ u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, 
             count = limit - s;
         }
         for (; count > 0; --count) {
-            UChar32 u = *s++;
-            if (u >= 1 && u <= 0x7f) {
-                *d++ = (uint8_t)u;
-            } else if (u <= 0x7ff) {
-                d[0] = (uint8_t)((u >> 6) | 0xc0);
-                d[1] = (uint8_t)((u & 0x3f) | 0x80);
-                d += 2;
-            } else {
-                d[0] = (uint8_t)((u >> 12) | 0xe0);
-                d[1] = (uint8_t)(((u >> 6) & 0x3f) | 0x80);
-                d[2] = (uint8_t)((u & 0x3f) | 0x80);
-                d += 3;
-            }
+            putJava(d, *s++);
         }
         if (s >= limit) {
             break;
@@ -1115,28 +1145,13 @@ u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, 
             break;
         }
         ++s;
-        if (n == 1) {
-            *d++ = (uint8_t)u;
-        } else if (n == 2) {
-            d[0] = (uint8_t)((u >> 6) | 0xc0);
-            d[1] = (uint8_t)((u & 0x3f) | 0x80);
-            d += 2;
-        } else {
-            d[0] = (uint8_t)((u >> 12) | 0xe0);
-            d[1] = (uint8_t)(((u >> 6) & 0x3f) | 0x80);
-            d[2] = (uint8_t)((u & 0x3f) | 0x80);
-            d += 3;
-        }
+        putJava(d, (uint32_t)u);
     }
     int32_t length = (int32_t)(d - reinterpret_cast<uint8_t *>(dest)) + pending;
     while (s < limit) {
         length += javaLength(*s++);
     }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateChars(dest, destCapacity, length, pErrorCode);
-    return dest;
+    return finish(dest, destCapacity, length, 0, nullptr, pDestLength, pErrorCode);
 }
 
 namespace {
@@ -1166,99 +1181,49 @@ inline UChar32 nextJava(const uint8_t *&s, const uint8_t *limit) {
     return -1;
 }
 
+/*
+ * The bulk loop of modified UTF-8: every character takes at most 3 bytes
+ * and gives 1 unit, so a third of the source (or the room, if less) needs
+ * no bound check. Stops at anything else (a four-byte form, an ill-formed
+ * sequence), which nextJava takes.
+ */
+inline void bulkFromJava(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    ptrdiff_t count = (limit - s) / 3;
+    if (dLimit - d < count) {
+        count = dLimit - d;
+    }
+    for (; count > 0; --count) {
+        uint8_t b = *s;
+        if (b < 0x80) {
+            *d++ = b;
+            ++s;
+        } else if (b >= 0xc0 && b <= 0xdf && U8_IS_TRAIL(s[1])) {
+            *d++ = (UChar)(((b & 0x1f) << 6) | (s[1] & 0x3f));
+            s += 2;
+        } else if (b >= 0xe0 && b <= 0xef && U8_IS_TRAIL(s[1]) && U8_IS_TRAIL(s[2])) {
+            *d++ = (UChar)(((b & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
+            s += 3;
+        } else {
+            break;
+        }
+    }
+    src = s;
+    dst = d;
+}
+
 }  // namespace
 
 U_CAPI UChar *U_EXPORT2
 u_strFromJavaModifiedUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength,
                                  const char *src, int32_t srcLength, UChar32 subchar,
                                  int32_t *pNumSubstitutions, UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+    if (!begin(badJavaBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar), src,
+               srcLength, pNumSubstitutions, pErrorCode)) {
         return nullptr;
-    }
-    if (badJavaBuffers(dest, destCapacity, src, srcLength) || badSubchar(subchar)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = 0;
-    }
-    if (srcLength < 0) {
-        srcLength = clampLength(strlen(src));
     }
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
-    const uint8_t *limit = s == nullptr ? s : s + srcLength;
-    UChar *d = dest, *dLimit = limitOf(dest, destCapacity);
-    int32_t numSubs = 0;
-    int32_t pending = 0;
-    while (s < limit) {
-        while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
-            widen16(d, s);
-            s += 16;
-            d += 16;
-        }
-        /* Bulk: every character takes at most 3 bytes and gives 1 unit. */
-        ptrdiff_t count = (limit - s) / 3;
-        if (dLimit - d < count) {
-            count = dLimit - d;
-        }
-        for (; count > 0; --count) {
-            uint8_t b = *s;
-            if (b < 0x80) {
-                *d++ = b;
-                ++s;
-            } else if (b >= 0xc0 && b <= 0xdf && U8_IS_TRAIL(s[1])) {
-                *d++ = (UChar)(((b & 0x1f) << 6) | (s[1] & 0x3f));
-                s += 2;
-            } else if (b >= 0xe0 && b <= 0xef && U8_IS_TRAIL(s[1]) && U8_IS_TRAIL(s[2])) {
-                *d++ = (UChar)(((b & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
-                s += 3;
-            } else {
-                break;
-            }
-        }
-        if (s >= limit || d >= dLimit) {
-            break;
-        }
-        UChar32 c = nextJava(s, limit);
-        if (c < 0) {
-            if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            }
-            ++numSubs;
-            c = subchar;
-        }
-        if (c <= 0xffff) {
-            *d++ = (UChar)c;
-        } else {
-            *d++ = U16_LEAD(c);
-            if (d < dLimit) {
-                *d++ = U16_TRAIL(c);
-            } else {
-                pending = 1;
-                break;
-            }
-        }
-    }
-    int32_t length = (int32_t)(d - dest) + pending;
-    while (s < limit) {
-        UChar32 c = nextJava(s, limit);
-        if (c < 0) {
-            if (subchar < 0) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            }
-            ++numSubs;
-            c = subchar;
-        }
-        length += U16_LENGTH(c);
-    }
-    if (pNumSubstitutions != nullptr) {
-        *pNumSubstitutions = numSubs;
-    }
-    if (pDestLength != nullptr) {
-        *pDestLength = length;
-    }
-    u_terminateUChars(dest, destCapacity, length, pErrorCode);
-    return dest;
+    return toUtf16<nextJava, bulkFromJava>(dest, destCapacity, pDestLength, s, limitOf(s, srcLength),
+                                           subchar, pNumSubstitutions, pErrorCode);
 }
