@@ -15,28 +15,14 @@
 #include "data/udataswp.h"
 #include "props/ucol_swp.h"
 #include "props/utrie.h"
+#include "support/swapper.h"
 #include "swap_fixtures.h"
 
 namespace {
 
 using namespace swapfix;
 
-struct Swapper {
-    UDataSwapper *ds = nullptr;
-    std::string messages;
-    Swapper(bool inBig, bool outBig, int inFamily = 0, int outFamily = 0) {
-        UErrorCode status = U_ZERO_ERROR;
-        ds = udata_openSwapper(inBig, (uint8_t)inFamily, outBig, (uint8_t)outFamily, &status);
-        ds->printError = print;
-        ds->printErrorContext = this;
-    }
-    ~Swapper() { udata_closeSwapper(ds); }
-    __attribute__((format(printf, 2, 0))) static void print(void *context, const char *fmt, va_list args) {
-        char buffer[512];
-        vsnprintf(buffer, sizeof(buffer), fmt, args);
-        static_cast<Swapper *>(context)->messages += buffer;
-    }
-};
+using qeltest::Swapper;
 
 // Swaps input (of exactly its length) and returns the status; the output
 // is a separate buffer of exactly the same length.
@@ -65,7 +51,7 @@ UErrorCode swapExact(UDataSwapFn *fn, const UDataSwapper *ds, const Bytes &input
 TEST(CollationSwap, ImageRoundTrip) {
     Layout L;
     Bytes img = makeImage(L);
-    Swapper toBig(false, true), toLittle(true, false);
+    Swapper toBig(false, 0, true, 0), toLittle(true, 0, false, 0);
     UErrorCode status = U_ZERO_ERROR;
     EXPECT_TRUE(ucol_looksLikeCollationBinary(toBig.ds, img.data(), (int32_t)img.size()));
     EXPECT_TRUE(ucol_looksLikeCollationBinary(toBig.ds, img.data(), -1));
@@ -117,7 +103,7 @@ TEST(CollationSwap, ImageRoundTrip) {
 TEST(CollationSwap, ItemRoundTripAndFormatChecks) {
     Layout L;
     Bytes item = withDataHeader(makeImage(L), "UCol", 2, 3);
-    Swapper toBig(false, true), toLittle(true, false);
+    Swapper toBig(false, 0, true, 0), toLittle(true, 0, false, 0);
     UErrorCode status = U_ZERO_ERROR;
     EXPECT_EQ(ucol_swap(toBig.ds, item.data(), -1, nullptr, &status), 32 + (int32_t)L.size);
     Bytes big, back;
@@ -145,7 +131,7 @@ TEST(CollationSwap, ItemRoundTripAndFormatChecks) {
 TEST(CollationSwap, EveryTruncationIsRejected) {
     Layout L;
     Bytes item = withDataHeader(makeImage(L), "UCol", 2, 3);
-    Swapper toBig(false, true);
+    Swapper toBig(false, 0, true, 0);
     for (int32_t length = 0; length < (int32_t)item.size(); ++length) {
         UErrorCode status = swapExact(ucol_swap, toBig.ds, item, length);
         ASSERT_TRUE(U_FAILURE(status)) << length;
@@ -189,7 +175,7 @@ TEST(CollationSwap, InconsistentSectionsAreRejected) {
         {60, 0x55555556, U_INVALID_FORMAT_ERROR, "UCA contraction count overflowing"},
         {16, 0x20030619, U_UNSUPPORTED_ERROR, "magic"},
     };
-    Swapper toBig(false, true);
+    Swapper toBig(false, 0, true, 0);
     for (const Case &k : cases) {
         Bytes b = img;
         put32(b, k.at, k.value);
@@ -259,7 +245,7 @@ TEST(CollationSwap, OverlappingSectionsAreRefusedInPlaceAndOutOfPlace) {
         {"UCA contractions inside the trie", {{8, 0}, {12, L.T + 16}}, U_INVALID_FORMAT_ERROR},
         {"no UCA constants", {{8, 0}}, U_ZERO_ERROR},
     };
-    Swapper toBig(false, true);
+    Swapper toBig(false, 0, true, 0);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         Bytes b = img;
@@ -286,7 +272,7 @@ TEST(InverseUCASwap, OverlappingTablesAreRefusedInPlaceAndOutOfPlace) {
         {16, 68, U_ZERO_ERROR},            // where they are
         {8, 0, U_ZERO_ERROR},              // no continuations
     };
-    Swapper toBig(false, true);
+    Swapper toBig(false, 0, true, 0);
     for (const auto &k : cases) {
         Bytes b = item;
         put32(b, 32 + k.at, k.value);
@@ -296,7 +282,7 @@ TEST(InverseUCASwap, OverlappingTablesAreRefusedInPlaceAndOutOfPlace) {
 
 TEST(InverseUCASwap, RoundTripAndBounds) {
     Bytes item = makeInverse();
-    Swapper toBig(false, true), toLittle(true, false);
+    Swapper toBig(false, 0, true, 0), toLittle(true, 0, false, 0);
     UErrorCode status = U_ZERO_ERROR;
     EXPECT_EQ(ucol_swapInverseUCA(toBig.ds, item.data(), -1, nullptr, &status), (int32_t)item.size());
     Bytes big, back;

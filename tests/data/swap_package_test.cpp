@@ -19,6 +19,7 @@
 
 #include "data/udataswp.h"
 #include "props/ucol_swp.h"
+#include "support/swapper.h"
 #include "support/testdata.h"
 #include "swap_fixtures.h"
 
@@ -46,14 +47,7 @@ int32_t swapItem(void *context, const UDataSwapper *ds, const char *name, const 
     return 0;
 }
 
-struct Swapper {
-    UDataSwapper *ds;
-    Swapper(bool inBig, int inFamily, bool outBig, int outFamily) {
-        UErrorCode status = U_ZERO_ERROR;
-        ds = udata_openSwapper(inBig, (uint8_t)inFamily, outBig, (uint8_t)outFamily, &status);
-    }
-    ~Swapper() { udata_closeSwapper(ds); }
-};
+using qeltest::Swapper;
 
 // In ASCII "pkg/9" < "pkg/Zeta" < "pkg/a"; in EBCDIC the order reverses
 // (lower case, then upper case, then digits).
@@ -293,8 +287,9 @@ void writeBytes(const std::string &path, const Bytes &b) {
 }
 
 Bytes readBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string s;
+    qeltest::readFile(path, s);
+    return Bytes(s.begin(), s.end());
 }
 
 TEST(SwapTool, PackageRoundTrip) {

@@ -12,28 +12,11 @@
 #include <vector>
 
 #include "data/udataswp.h"
+#include "support/swapper.h"
 
 namespace {
 
-struct Swapper {
-    UDataSwapper *ds = nullptr;
-    std::string messages;
-    Swapper(bool inBig, int inFamily, bool outBig, int outFamily) {
-        UErrorCode status = U_ZERO_ERROR;
-        ds = udata_openSwapper(inBig, (uint8_t)inFamily, outBig, (uint8_t)outFamily, &status);
-        EXPECT_EQ(status, U_ZERO_ERROR);
-        if (ds != nullptr) {
-            ds->printError = print;
-            ds->printErrorContext = this;
-        }
-    }
-    ~Swapper() { udata_closeSwapper(ds); }
-    __attribute__((format(printf, 2, 0))) static void print(void *context, const char *fmt, va_list args) {
-        char buffer[512];
-        vsnprintf(buffer, sizeof(buffer), fmt, args);
-        static_cast<Swapper *>(context)->messages += buffer;
-    }
-};
+using qeltest::Swapper;
 
 // The EBCDIC codes of the invariant characters, written out independently
 // of the library's table.

@@ -15,15 +15,14 @@
 #include "foundation/hash.h"
 #include "foundation/uhash.h"
 #include "foundation/uvector.h"
+#include "support/containers.h"
 #include "support/failing_allocator.h"
 
 namespace {
 
-UHashTok ptok(const void *p) {
-    UHashTok t;
-    t.pointer = const_cast<void *>(p);
-    return t;
-}
+using qeltest::countingDeleter;
+using qeltest::gDeleted;
+using qeltest::ptok;
 
 char *dupChars(const char *s) {
     char *p = static_cast<char *>(uprv_malloc(strlen(s) + 1));
@@ -31,12 +30,6 @@ char *dupChars(const char *s) {
     return p;
 }
 
-// Counts deletions of test objects.
-int gDeleted = 0;
-void countingDeleter(void *p) {
-    ++gDeleted;
-    uprv_free(p);
-}
 
 TEST(HashTable, OpenSizeUsesTheSmallestPrimeAtLeastTheSize) {
     const std::pair<int32_t, int32_t> cases[] = {{0, 13}, {13, 13}, {14, 31}, {2000, 2039},

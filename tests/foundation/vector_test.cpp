@@ -11,6 +11,7 @@
 #include "foundation/cmemory.h"
 #include "foundation/uvector.h"
 #include "foundation/uvectr32.h"
+#include "support/containers.h"
 #include "support/failing_allocator.h"
 
 using qel::UStack;
@@ -19,11 +20,8 @@ using qel::UVector32;
 
 namespace {
 
-int gDeleted = 0;
-void countingDeleter(void *p) {
-    ++gDeleted;
-    uprv_free(p);
-}
+using qeltest::countingDeleter;
+using qeltest::gDeleted;
 
 int32_t *newInt(int32_t v) {
     int32_t *p = static_cast<int32_t *>(uprv_malloc(sizeof(int32_t)));

@@ -13,6 +13,8 @@
 #include "props/utrie2.h"
 #include "qel/utf16.h"
 #include "qel/utf8.h"
+#include "support/ranges.h"
+#include "support/utf_text.h"
 
 namespace utrie2test {
 
@@ -40,22 +42,8 @@ struct Model {
     }
 };
 
-struct Range {
-    UChar32 start, end;
-    uint32_t value;
-    bool operator==(const Range &o) const {
-        return start == o.start && end == o.end && value == o.value;
-    }
-};
-
-inline std::ostream &operator<<(std::ostream &os, const Range &r) {
-    return os << std::hex << "[" << r.start << ".." << r.end << "]=" << r.value;
-}
-
-inline UBool collectRange(const void *context, UChar32 start, UChar32 end, uint32_t value) {
-    static_cast<std::vector<Range> *>(const_cast<void *>(context))->push_back({start, end, value});
-    return TRUE;
-}
+using qeltest::Range;
+constexpr auto collectRange = qeltest::collectRange<Range>;
 
 inline std::vector<Range> enumRanges(const UTrie2 *trie, UTrie2EnumValue *valueFn = nullptr) {
     std::vector<Range> ranges;
@@ -165,62 +153,8 @@ inline void expectValues(const UTrie2 *trie, const Model &m, const char *what) {
     }
 }
 
-/** A random UTF-16 string with supplementary pairs and unpaired surrogates. */
-inline std::vector<UChar> randomUtf16(std::mt19937 &rng, size_t units) {
-    std::vector<UChar> s;
-    while (s.size() < units) {
-        switch (rng() % 5) {
-        case 0: s.push_back((UChar)(rng() % 0x80)); break;
-        case 1: s.push_back((UChar)(rng() % 0x10000)); break;  // includes lone surrogates
-        case 2: s.push_back((UChar)(0xD800 + rng() % 0x800)); break;
-        default: {
-            UChar32 c = (UChar32)(0x10000 + rng() % 0x100000);
-            s.push_back(U16_LEAD(c));
-            s.push_back(U16_TRAIL(c));
-            break;
-        }
-        }
-    }
-    return s;
-}
-
-/** A random byte string of well-formed and ill-formed UTF-8 pieces. */
-inline std::vector<uint8_t> randomUtf8(std::mt19937 &rng, size_t bytes) {
-    static const std::vector<std::vector<uint8_t>> kIllFormed = {
-        {0xC0, 0x80}, {0xC1, 0xBF}, {0xE0, 0x80, 0x80}, {0xE0, 0x9F, 0xBF}, {0xED, 0xA0, 0x80},
-        {0xED, 0xBF, 0xBF}, {0xF0, 0x80, 0x80, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xF5, 0x80},
-        {0xF8, 0x88, 0x80, 0x80, 0x80}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xFE}, {0xFF},
-        {0x80}, {0xBF}, {0xC2}, {0xE1, 0x80}, {0xF1, 0x80, 0x80}};
-    std::vector<uint8_t> s;
-    while (s.size() < bytes) {
-        switch (rng() % 6) {
-        case 0: s.push_back((uint8_t)(rng() % 0x80)); break;
-        case 1: s.push_back((uint8_t)rng()); break;
-        case 2: {
-            const auto &piece = kIllFormed[rng() % kIllFormed.size()];
-            s.insert(s.end(), piece.begin(), piece.end());
-            break;
-        }
-        default: {
-            UChar32 c;
-            switch (rng() % 3) {
-            case 0: c = (UChar32)(0x80 + rng() % 0x780); break;
-            case 1: c = (UChar32)(0x800 + rng() % 0xF800); break;
-            default: c = (UChar32)(0x10000 + rng() % 0x100000); break;
-            }
-            if (U_IS_SURROGATE(c)) {
-                c = 0xFFFD;
-            }
-            uint8_t buf[4];
-            int32_t len = 0;
-            U8_APPEND_UNSAFE(buf, len, c);
-            s.insert(s.end(), buf, buf + len);
-            break;
-        }
-        }
-    }
-    return s;
-}
+using qeltest::randomUtf16;
+using qeltest::randomUtf8;
 
 inline uint32_t expectedFor(const Model &m, UChar32 c) { return c < 0 ? m.errorValue : m.cp[c]; }
 

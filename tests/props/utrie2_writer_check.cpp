@@ -7,28 +7,18 @@
 #include <vector>
 
 #include "props/utrie2.h"
+#include "support/ranges.h"
 #include "utrie2_writer_sample.h"
 
 #include "utrie2_written.inc"
 
 namespace {
 
-struct Range {
-    UChar32 start, end;
-    uint32_t value;
-    bool operator==(const Range &o) const {
-        return start == o.start && end == o.end && value == o.value;
-    }
-};
-
-UBool collect(const void *context, UChar32 start, UChar32 end, uint32_t value) {
-    static_cast<std::vector<Range> *>(const_cast<void *>(context))->push_back({start, end, value});
-    return TRUE;
-}
+using qeltest::Range;
 
 std::vector<Range> ranges(const UTrie2 *trie) {
     std::vector<Range> r;
-    utrie2_enum(trie, nullptr, collect, &r);
+    utrie2_enum(trie, nullptr, qeltest::collectRange<Range>, &r);
     return r;
 }
 

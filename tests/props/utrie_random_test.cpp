@@ -13,6 +13,7 @@
 #include "data/udataswp.h"
 #include "props/utrie.h"
 #include "props/utrie2.h"
+#include "support/ranges.h"
 
 namespace {
 
@@ -170,10 +171,7 @@ struct Range {
     uint32_t value;
 };
 
-UBool collect(const void *context, UChar32 start, UChar32 limit, uint32_t value) {
-    static_cast<std::vector<Range> *>(const_cast<void *>(context))->push_back({start, limit, value});
-    return TRUE;
-}
+constexpr auto collect = qeltest::collectRange<Range>;
 
 void checkAll(const Built &b, uint32_t initialValue) {
     for (UChar32 c = 0; c < kCodeSpace; ++c) {

@@ -12,16 +12,14 @@
 #include "qel/bytestream.h"
 #include "qel/uclean.h"
 #include "qel/unistr.h"
+#include "support/unistr_text.h"
 #include "support/failing_allocator.h"
 
 using qel::UnicodeString;
 
 namespace {
 
-std::u16string str(const UnicodeString &s) {
-    const UChar *p = s.getBuffer();
-    return p == nullptr ? std::u16string() : std::u16string(p, (size_t)s.length());
-}
+using qeltest::str;
 
 // A string is acceptable after a failed allocation when it is bogus or holds
 // exactly what it would hold had nothing failed.

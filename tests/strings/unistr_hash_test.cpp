@@ -6,16 +6,13 @@
 
 #include "qel/unistr.h"
 #include "strings/unistr_hash.h"
+#include "support/containers.h"
 
 using qel::UnicodeString;
 
 namespace {
 
-UHashTok tok(const void *p) {
-    UHashTok t;
-    t.pointer = const_cast<void *>(p);
-    return t;
-}
+constexpr auto tok = qeltest::ptok;
 
 TEST(UnicodeStringHash, HelpersCompareContentsAndBogusState) {
     UnicodeString a(u"key"), b(u"key"), c(u"kez"), bogus1, bogus2;

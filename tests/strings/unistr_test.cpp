@@ -11,6 +11,7 @@
 #include "qel/bytestream.h"
 #include "qel/stringpiece.h"
 #include "qel/unistr.h"
+#include "support/unistr_text.h"
 
 using qel::ByteSink;
 using qel::CheckedArrayByteSink;
@@ -19,10 +20,7 @@ using qel::UnicodeString;
 
 namespace {
 
-std::u16string str(const UnicodeString &s) {
-    const UChar *p = s.getBuffer();
-    return p == nullptr ? std::u16string() : std::u16string(p, (size_t)s.length());
-}
+using qeltest::str;
 
 UnicodeString repeat(UChar c, int32_t n) { return UnicodeString(n, (UChar32)c, n); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qel/utf.h"
+#include "support/utf_text.h"
 
 namespace {
 
@@ -153,28 +154,12 @@ TEST(Utf8Macros, NextMatchesReferenceOnFourByteSample) {
     }
 }
 
-// Encodes c as standard UTF-8.
-std::vector<uint8_t> encode(int32_t c) {
-    std::vector<uint8_t> v;
-    if (c < 0x80) {
-        v = {uint8_t(c)};
-    } else if (c < 0x800) {
-        v = {uint8_t(0xc0 | (c >> 6)), uint8_t(0x80 | (c & 0x3f))};
-    } else if (c < 0x10000) {
-        v = {uint8_t(0xe0 | (c >> 12)), uint8_t(0x80 | ((c >> 6) & 0x3f)), uint8_t(0x80 | (c & 0x3f))};
-    } else {
-        v = {uint8_t(0xf0 | (c >> 18)), uint8_t(0x80 | ((c >> 12) & 0x3f)),
-             uint8_t(0x80 | ((c >> 6) & 0x3f)), uint8_t(0x80 | (c & 0x3f))};
-    }
-    return v;
-}
-
 // Every scalar value: encoding, lengths, and decoding in both directions
 // with the safe and the unsafe forms, embedded between ASCII bytes.
 TEST(Utf8Macros, EveryCodePointRoundTrips) {
     for (int32_t c = 0; c <= 0x10ffff; ++c) {
         if (U_IS_SURROGATE(c)) continue;
-        std::vector<uint8_t> e = encode(c);
+        std::vector<uint8_t> e = qeltest::utf8Of(c);
         int32_t n = int32_t(e.size());
         ASSERT_EQ(U8_LENGTH(c), n);
         uint8_t buf[8] = {0x61, 0, 0, 0, 0, 0x62, 0, 0};

@@ -16,6 +16,7 @@
 
 #include "qel/ustring.h"
 #include "qel/utf.h"
+#include "support/utf_text.h"
 
 #if QEL_HAVE_UNISTRING
 #include <unistr.h>
@@ -50,17 +51,6 @@ std::vector<uint32_t> randomPoints(std::mt19937 &rng, size_t n) {
     return v;
 }
 
-Bytes toUtf8(const std::vector<uint32_t> &p) {
-    Bytes b;
-    for (uint32_t c : p) {
-        uint8_t tmp[4];
-        int32_t i = 0;
-        U8_APPEND_UNSAFE(tmp, i, c);
-        b.insert(b.end(), tmp, tmp + i);
-    }
-    return b;
-}
-
 // iconv of a whole buffer; false when iconv reports an error.
 bool iconvAll(const char *to, const char *from, const void *in, size_t inBytes, std::string &out) {
     iconv_t cd = iconv_open(to, from);
@@ -80,7 +70,7 @@ TEST(UtfPeers, WellFormedStringsAgreeWithIconv) {
     std::mt19937 rng(20261220);
     for (int round = 0; round < 3000; ++round) {
         auto pts = randomPoints(rng, 1 + rng() % 300);
-        Bytes u8 = toUtf8(pts);
+        Bytes u8 = qeltest::utf8Of(pts);
         std::string ref16;
         ASSERT_TRUE(iconvAll("UTF-16LE", "UTF-8", u8.data(), u8.size(), ref16));
         std::vector<UChar> buf(u8.size() + 1);
@@ -137,7 +127,7 @@ TEST(UtfPeers, WellFormedStringsAgreeWithLibunistring) {
     std::mt19937 rng(77);
     for (int round = 0; round < 3000; ++round) {
         auto pts = randomPoints(rng, 1 + rng() % 300);
-        Bytes u8 = toUtf8(pts);
+        Bytes u8 = qeltest::utf8Of(pts);
         size_t n16 = 0;
         uint16_t *ref16 = u8_to_u16(u8.data(), u8.size(), nullptr, &n16);
         ASSERT_NE(ref16, nullptr);
@@ -179,7 +169,7 @@ TEST(UtfPeers, WellFormednessVerdictAgreesWithLibunistring) {
     int illFormed8 = 0, illFormed16 = 0;
     for (int round = 0; round < 100000; ++round) {
         auto pts = randomPoints(rng, 1 + rng() % 40);
-        Bytes u8 = toUtf8(pts);
+        Bytes u8 = qeltest::utf8Of(pts);
         int edits = 1 + int(rng() % 3);
         for (int e = 0; e < edits && !u8.empty(); ++e) {
             size_t at = rng() % u8.size();

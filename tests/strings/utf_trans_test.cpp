@@ -15,6 +15,7 @@
 #include "qel/utf.h"
 #include "strings/ustr_imp.h"
 #include "support/failing_allocator.h"
+#include "support/utf_text.h"
 
 namespace {
 
@@ -542,29 +543,8 @@ Points mixedPoints() {
     return {0x41, 0xe9, 0x20ac, 0x1f600, 0x42, 0x10ffff, 0x7ff, 0x800, 0xffff, 0x10000, 0x43, 0x80};
 }
 
-Bytes utf8Of(const Points &p) {
-    Bytes b;
-    for (UChar32 c : p) {
-        uint8_t tmp[4];
-        int32_t i = 0;
-        U8_APPEND_UNSAFE(tmp, i, c);
-        b.insert(b.end(), tmp, tmp + i);
-    }
-    return b;
-}
-
-Units utf16Of(const Points &p) {
-    Units u;
-    for (UChar32 c : p) {
-        if (c <= 0xffff) {
-            u.push_back(UChar(c));
-        } else {
-            u.push_back(U16_LEAD(c));
-            u.push_back(U16_TRAIL(c));
-        }
-    }
-    return u;
-}
+using qeltest::utf16Of;
+using qeltest::utf8Of;
 
 // Largest prefix of whole characters of the encoded points within cap units.
 std::function<int32_t(int32_t)> wholeChars(const Points &p, int (*unitsOf)(UChar32)) {
@@ -657,16 +637,7 @@ TEST(BufferConvention, EveryCapacity) {
                 // each surrogate unit as three bytes.
                 Bytes j8;
                 for (UChar u : b16) {
-                    uint8_t tmp[4];
-                    int32_t i = 0;
-                    if (U16_IS_SURROGATE(u)) {
-                        tmp[i++] = uint8_t(0xe0 | (u >> 12));
-                        tmp[i++] = uint8_t(0x80 | ((u >> 6) & 0x3f));
-                        tmp[i++] = uint8_t(0x80 | (u & 0x3f));
-                    } else {
-                        U8_APPEND_UNSAFE(tmp, i, u);
-                    }
-                    j8.insert(j8.end(), tmp, tmp + i);
+                    qeltest::appendUtf8(j8, u);
                 }
                 std::function<int32_t(int32_t)> wholeJ = [&](int32_t cap) {
                     int32_t w = 0;
@@ -893,10 +864,7 @@ TEST(ToUtf8, RunsWithADisruptionAtEveryPosition) {
                             c = 0xfffd;
                             ++wantSubs;
                         }
-                        uint8_t tmp[4];
-                        int32_t k = 0;
-                        U8_APPEND_UNSAFE(tmp, k, c);
-                        want.insert(want.end(), tmp, tmp + k);
+                        qeltest::appendUtf8(want, c);
                     }
                     std::vector<char> buf(want.size() + 1);
                     int32_t len = -7, subs = -7;
@@ -1001,16 +969,8 @@ Text shapedText(std::mt19937 &rng, Style style, size_t minBytes, bool illFormed)
         }
     };
     auto put = [&](UChar32 c) {
-        uint8_t tmp[4];
-        int32_t i = 0;
-        U8_APPEND_UNSAFE(tmp, i, c);
-        t.utf8.insert(t.utf8.end(), tmp, tmp + i);
-        if (c <= 0xffff) {
-            t.utf16.push_back(UChar(c));
-        } else {
-            t.utf16.push_back(U16_LEAD(c));
-            t.utf16.push_back(U16_TRAIL(c));
-        }
+        qeltest::appendUtf8(t.utf8, c);
+        qeltest::appendUtf16(t.utf16, c);
     };
     while (t.utf8.size() < minBytes) {
         int word = 1 + int(rng() % (style == kAsciiText ? 40 : 10));
