@@ -336,7 +336,7 @@ TEST(InverseUCASwap, RoundTripAndBounds) {
 // table header was accepted from a longer buffer, so the item could not be
 // swapped again at the length it reported (nor a package ending with it).
 TEST(InverseUCASwap, ATableSmallerThanItsHeaderIsRefused) {
-    Swapper toBig(false, true);
+    Swapper toBig(false, 0, true, 0);
     for (uint32_t size : {20u, 24u, 28u, 32u}) {
         Bytes item = makeInverse(0, 0);  // no rows, no continuations: only the size matters
         put32(item, 32, size);
