@@ -851,6 +851,51 @@ U_CAPI void U_EXPORT2 u_getUnicodeVersion(UVersionInfo versionArray);
  */
 U_CAPI void U_EXPORT2 u_charAge(UChar32 c, UVersionInfo versionArray);
 
+/* ------------------------------------------------------------------ */
+/* Case                                                                */
+/* ------------------------------------------------------------------ */
+
+/** u_foldCase option: the default case folding (CaseFolding.txt C and S lines). */
+#define U_FOLD_CASE_DEFAULT 0
+
+/**
+ * u_foldCase option: the Turkic folding of dotted and dotless I
+ * (CaseFolding.txt T lines): U+0049 folds to U+0131 and U+0130 to U+0069.
+ */
+#define U_FOLD_CASE_EXCLUDE_SPECIAL_I 1
+
+/**
+ * The simple lowercase mapping of c (UnicodeData.txt field 13), or c when
+ * it has none: u_tolower(0x41) is 0x61. Language rules and mappings to
+ * more than one character are the string functions' (ustring.h).
+ */
+U_CAPI UChar32 U_EXPORT2 u_tolower(UChar32 c);
+
+/** The simple uppercase mapping of c (UnicodeData.txt field 12), or c. */
+U_CAPI UChar32 U_EXPORT2 u_toupper(UChar32 c);
+
+/**
+ * The simple titlecase mapping of c (UnicodeData.txt field 14, or field 12
+ * when that is empty), or c: u_totitle(0x1C6) is 0x1C5.
+ */
+U_CAPI UChar32 U_EXPORT2 u_totitle(UChar32 c);
+
+/**
+ * The simple case folding of c (CaseFolding.txt C and S lines), or c.
+ * options is U_FOLD_CASE_DEFAULT, or U_FOLD_CASE_EXCLUDE_SPECIAL_I for the
+ * Turkic folding of I and U+0130 (any non-zero low 8 bits select it).
+ */
+U_CAPI UChar32 U_EXPORT2 u_foldCase(UChar32 c, uint32_t options);
+
+/**
+ * True when c has the Unicode property Lowercase (Ll or Other_Lowercase);
+ * unlike u_islower, this includes for instance U+02B0 and U+2170.
+ */
+U_CAPI UBool U_EXPORT2 u_isULowercase(UChar32 c);
+
+/** True when c has the Unicode property Uppercase (Lu or Other_Uppercase). */
+U_CAPI UBool U_EXPORT2 u_isUUppercase(UChar32 c);
+
 /** The block of c (a UBlockCode value); UBLOCK_NO_BLOCK outside every block. */
 U_CAPI UBlockCode U_EXPORT2 ublock_getCode(UChar32 c);
 

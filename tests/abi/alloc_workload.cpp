@@ -19,6 +19,7 @@
 #include "foundation/uvector.h"
 #include "foundation/uvectr32.h"
 #include "props/propsvec.h"
+#include "props/ucase.h"
 #include "props/ucol_swp.h"
 #include "props/utrie.h"
 #include "props/utrie2.h"
@@ -1064,6 +1065,61 @@ void propertySweeps() {
     require(status, "property sweeps");
 }
 
+// A context iterator over a fixed text, for the conditional case mappings.
+struct CaseText {
+    const UChar32 *text;
+    int32_t length, index, pos, dir;
+};
+
+UChar32 caseTextNext(void *context, int8_t dir) {
+    CaseText *t = (CaseText *)context;
+    if (dir != 0) {
+        t->dir = dir;
+        t->pos = t->index + dir;
+    }
+    if (t->pos < 0 || t->pos >= t->length) {
+        return -1;
+    }
+    UChar32 c = t->text[t->pos];
+    t->pos += t->dir;
+    return c;
+}
+
+uint32_t gClosureSum;
+void closureAdd(USet *, UChar32 c) { gClosureSum += (uint32_t)c; }
+void closureAddString(USet *, const UChar *s, int32_t length) { gClosureSum += (uint32_t)length + s[0]; }
+
+void caseProperties() {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCaseProps *csp = ucase_getSingleton(&status);
+    USetAdder sa = {nullptr, closureAdd, nullptr, closureAddString, nullptr, nullptr};
+    uint32_t sum = 0;
+    const UChar *s = nullptr;
+    for (UChar32 c = 0; c <= 0x10ffff; ++c) {
+        sum += (uint32_t)(u_tolower(c) + u_toupper(c) + u_totitle(c) + u_foldCase(c, U_FOLD_CASE_DEFAULT));
+        sum += u_isULowercase(c) + u_isUUppercase(c) + ucase_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEMAPPED);
+        sum += (uint32_t)ucase_toFullFolding(csp, c, &s, U_FOLD_CASE_EXCLUDE_SPECIAL_I);
+        ucase_addCaseClosure(csp, c, &sa);
+    }
+    // The language and context rules, in each case locale.
+    static const UChar32 text[] = {0x391, 0x3a3, 0x49, 0x307, 0x69, 0x301, 0x130, 0xcc};
+    static const char *const locales[] = {"", "tr", "az_AZ", "lt@x=y", "nl", "tr.UTF-8"};
+    for (const char *locale : locales) {
+        int32_t cache = 0;
+        for (int32_t i = 0; i < (int32_t)(sizeof text / sizeof text[0]); ++i) {
+            CaseText t = {text, (int32_t)(sizeof text / sizeof text[0]), i, 0, 0};
+            sum += (uint32_t)ucase_toFullLower(csp, text[i], caseTextNext, &t, &s, locale, &cache);
+            sum += (uint32_t)ucase_toFullUpper(csp, text[i], caseTextNext, &t, &s, locale, &cache);
+            sum += (uint32_t)ucase_toFullTitle(csp, text[i], caseTextNext, &t, &s, locale, nullptr);
+        }
+    }
+    static const UChar ss[] = {0x73, 0x73};
+    sum += ucase_addStringCaseClosure(csp, ss, 2, &sa);
+    ucase_addPropertyStarts(csp, &sa, &status);
+    sink((const void *)(uintptr_t)(sum + gClosureSum));
+    require(status, "case properties");
+}
+
 // -------------------------------------------------------------- bidi
 
 void bidiObjects() {
@@ -1296,6 +1352,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"a package of 300 items", [] { swapPackage(300); }, true},
     // properties
     {"u_charType, u_isalpha, uscript_getScript, u_charDirection ... over all code points", propertySweeps, false},
+    {"u_tolower ... u_foldCase, full mappings in each case locale, closures", caseProperties, false},
     // bidi
     {"ubidi_setPara in every mode and option, lines, maps, writing", bidiObjects, true},
     {"u_shapeArabic on a text longer than its built-in buffer", arabicShaping, true},
