@@ -8,6 +8,8 @@
 #include "bidi/ubidiimp.h"
 
 #include "foundation/cmemory.h"
+#include "props/ubidi_props_layout.h"
+#include "props/utrie2.h"
 #include "qel/ustring.h"
 #include "qel/utf16.h"
 
@@ -251,6 +253,9 @@ void getDirProps(UBiDi *pBiDi) {
     DirProp paraDirDefault = 0, paraDir = 0, lastStrongDir = 0;
     int32_t lastStrongLTR = 0;
 
+    const bool hasCallback = pBiDi->fnClassCallback != nullptr;
+    const UTrie2 *trie = pBiDi->bdp->trie;
+    const uint8_t *classLow = pBiDi->bdp->classLow;
     if (streaming) {
         pBiDi->length = 0;
     }
@@ -262,10 +267,45 @@ void getDirProps(UBiDi *pBiDi) {
         state = NOT_CONTEXTUAL;
     }
 
+    // Without a callback, and when no mode or option needs the last strong
+    // character, the units after a paragraph's first strong one only need
+    // their class: a tight loop up to the next B or surrogate.
+    const bool tight = !hasCallback && !streaming && classLow != nullptr &&
+                       pBiDi->reorderingMode != UBIDI_REORDER_INVERSE_LIKE_DIRECT &&
+                       pBiDi->reorderingMode != UBIDI_REORDER_INVERSE_FOR_NUMBERS_SPECIAL;
     for (int32_t i = 0; i < originalLength;) {
+        if (tight && state != LOOKING_FOR_STRONG) {
+            while (i < originalLength) {
+                const UChar u = text[i];
+                DirProp d;
+                if (u < ubidi_layout::CLASS_LOW_LIMIT) {
+                    d = classLow[u];
+                } else if (U16_IS_SURROGATE(u)) {
+                    break;
+                } else {
+                    d = static_cast<DirProp>(UTRIE2_GET16(trie, u) & ubidi_layout::CLASS_MASK);
+                }
+                if (d == B) {
+                    break;
+                }
+                flags |= dirPropFlag(d);
+                dirProps[i++] = static_cast<DirProp>(d | paraDir);
+            }
+            if (i >= originalLength) {
+                break;
+            }
+        }
         UChar32 c;
         U16_NEXT(text, i, originalLength, c);
-        DirProp dirProp = static_cast<DirProp>(ubidi_getCustomizedClass(pBiDi, c));
+        // Without a callback: one lookup in the built-in trie.
+        DirProp dirProp;
+        if (hasCallback) {
+            dirProp = static_cast<DirProp>(ubidi_getCustomizedClass(pBiDi, c));
+        } else if (static_cast<uint32_t>(c) < ubidi_layout::CLASS_LOW_LIMIT && classLow != nullptr) {
+            dirProp = classLow[c];
+        } else {
+            dirProp = static_cast<DirProp>(UTRIE2_GET16(trie, c) & ubidi_layout::CLASS_MASK);
+        }
         flags |= dirPropFlag(dirProp);
         dirProps[i - 1] = static_cast<DirProp>(dirProp | paraDir);
         if (c > 0xffff) {
@@ -605,8 +645,10 @@ void processPropertySeq(UBiDi *pBiDi, LevState *ls, uint8_t prop, int32_t start,
             break;
         }
         // LTR text after R: the levels after the last strong RTL go back down.
+        // (Never below the run level: a unit already there stays.)
         for (int32_t k = ls->lastStrongRTL + 1; k < start0; ++k) {
-            levels[k] = static_cast<UBiDiLevel>((levels[k] - 2) & ~1);
+            int32_t lowered = (levels[k] - 2) & ~1;
+            levels[k] = static_cast<UBiDiLevel>(lowered < ls->runLevel ? ls->runLevel : lowered);
         }
         ip->confirmed = ip->size;
         ls->lastStrongRTL = -1;

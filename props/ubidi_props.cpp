@@ -25,6 +25,7 @@ const UBiDiProps ubidi_props_singleton = {
     ubidi_props_jgArray,
     &ubidi_props_trie,
     {L::formatVersion[0], L::formatVersion[1], L::formatVersion[2], L::formatVersion[3]},
+    ubidi_props_classLow,
 };
 
 inline uint32_t getProps(const UBiDiProps *bdp, UChar32 c) { return UTRIE2_GET16(bdp->trie, c); }
@@ -68,6 +69,9 @@ U_CAPI int32_t U_EXPORT2 ubidi_getMaxValue(const UBiDiProps *bdp, UProperty whic
 }
 
 U_CAPI UCharDirection U_EXPORT2 ubidi_getClass(const UBiDiProps *bdp, UChar32 c) {
+    if (static_cast<uint32_t>(c) < L::CLASS_LOW_LIMIT && bdp->classLow != nullptr) {
+        return static_cast<UCharDirection>(bdp->classLow[c]);
+    }
     return static_cast<UCharDirection>(getProps(bdp, c) & L::CLASS_MASK);
 }
 

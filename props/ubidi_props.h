@@ -24,6 +24,7 @@ struct UBiDiProps {
     const uint8_t *jgArray;  /**< joining groups from indexes[4] to indexes[5] */
     const UTrie2 *trie;      /**< frozen 16-bit trie of property values */
     uint8_t formatVersion[4];
+    const uint8_t *classLow; /**< Bidi_Class of U+0000..U+07FF, or null */
 };
 typedef struct UBiDiProps UBiDiProps;
 

@@ -61,6 +61,9 @@ constexpr int32_t mirrorDelta(uint32_t props) {
 
 constexpr uint32_t formatVersion[4] = {1, 0, 0, 0};
 
+/* classLow holds the bidi class of every code point below this one. */
+constexpr uint32_t CLASS_LOW_LIMIT = 0x800;
+
 }  // namespace ubidi_layout
 
 #endif /* QEL_PROPS_UBIDI_PROPS_LAYOUT_H */
