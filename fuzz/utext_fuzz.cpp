@@ -7,6 +7,7 @@
 // - utext_setNativeIndex at any index lands on the start of the character
 //   that holds it, and utext_current32 there is that character;
 // - extracting the whole text gives the decoded UTF-16, also in pieces;
+// - the UTF-16 providers (array, string, Replaceable, CharacterIterator) agree;
 // - a deep clone reads the same as the original, a NUL-terminated open the
 //   same as a counted one up to the first NUL;
 // - the UTF-8 UCharIterator delivers the same units as the UText, states
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "qel/uchriter.h"
 #include "qel/uiter.h"
+#include "qel/unistr.h"
 #include "qel/ustring.h"
 #include "qel/utext.h"
 #include "qel/utf.h"
@@ -163,9 +166,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         U16_NEXT(u16.data(), i, (int32_t)u16.size(), c);
         m16.push_back({c, st, i});
     }
-    ut = utext_openUChars(nullptr, u16.data(), (int64_t)u16.size(), &ec);
+    int64_t n16 = (int64_t)u16.size();
+    ut = utext_openUChars(nullptr, u16.data(), n16, &ec);
     CHECK(U_SUCCESS(ec));
-    checkText(ut, m16, (int64_t)u16.size());
+    checkText(ut, m16, n16);
+    utext_close(ut);
+    // The same units through the string, Replaceable and CharacterIterator
+    // providers, whose chunks (whole string, 10 units, 16 units) split the
+    // text differently.
+    qel::UnicodeString str(u16.data(), (int32_t)u16.size());
+    ut = utext_openConstUnicodeString(nullptr, &str, &ec);
+    CHECK(U_SUCCESS(ec));
+    checkText(ut, m16, n16);
+    utext_close(ut);
+    ut = utext_openReplaceable(nullptr, &str, &ec);
+    CHECK(U_SUCCESS(ec));
+    checkText(ut, m16, n16);
+    utext_close(ut);
+    qel::UCharCharacterIterator ci(u16.data(), (int32_t)u16.size());
+    ut = utext_openCharacterIterator(nullptr, &ci, &ec);
+    CHECK(U_SUCCESS(ec));
+    checkText(ut, m16, n16);
     utext_close(ut);
     return 0;
 }
