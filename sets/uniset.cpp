@@ -1630,6 +1630,20 @@ UnicodeString &UnicodeSet::_toPattern(UnicodeString &result, UBool escapeUnprint
     return result;
 }
 
+UBool UnicodeSet::resemblesPattern(const UnicodeString &pattern, int32_t pos) {
+    return (UBool)((pos + 1 < pattern.length() && pattern.charAt(pos) == 0x5b) ||
+                   resemblesPropertyPattern(pattern, pos));
+}
+
+UBool UnicodeSet::resemblesPropertyPattern(const UnicodeString &pattern, int32_t pos) {
+    // The shortest property expression, "[:L:]" or "\p{L}", has five units.
+    if (pos < 0 || pos + 5 > pattern.length()) {
+        return FALSE;
+    }
+    UChar c = pattern.charAt(pos), d = pattern.charAt(pos + 1);
+    return (UBool)((c == 0x5b && d == 0x3a) || (c == 0x5c && (d == 0x70 || d == 0x50 || d == 0x4e)));
+}
+
 UnicodeString &UnicodeSet::toPattern(UnicodeString &result, UBool escapeUnprintable) const {
     result.truncate(0);
     return _toPattern(result, escapeUnprintable);

@@ -201,6 +201,21 @@ U_CAPI int32_t U_EXPORT2 uset_serialize(const USet *set, uint16_t *dest, int32_t
     return toSet(set)->serialize(dest, destCapacity, *ec);
 }
 
+U_CAPI int32_t U_EXPORT2 uset_toPattern(const USet *set, UChar *result, int32_t resultCapacity,
+                                        UBool escapeUnprintable, UErrorCode *ec) {
+    if (ec == nullptr || U_FAILURE(*ec)) {
+        return 0;
+    }
+    UnicodeString pat;
+    toSet(set)->toPattern(pat, escapeUnprintable);
+    return pat.extract(result, resultCapacity, *ec);
+}
+
+U_CAPI UBool U_EXPORT2 uset_resemblesPattern(const UChar *pattern, int32_t patternLength, int32_t pos) {
+    UnicodeString pat(patternLength < 0, pattern, patternLength);
+    return (UBool)(((pos + 1) < pat.length() && pat.charAt(pos) == 0x5b) || UnicodeSet::resemblesPattern(pat, pos));
+}
+
 // ---------------------------------------------------------------- serialized sets
 
 U_CAPI UBool U_EXPORT2 uset_getSerializedSet(USerializedSet *fillSet, const uint16_t *src, int32_t srcLength) {

@@ -262,6 +262,15 @@ public:
     /** True when some element can start with a unit whose low byte is v. */
     virtual UBool matchesIndexValue(uint8_t v) const override;
 
+    /**
+     * True when pattern at pos looks like a set pattern: '[' with at least
+     * two units left, or a property expression (resemblesPropertyPattern).
+     */
+    static UBool resemblesPattern(const UnicodeString &pattern, int32_t pos);
+
+    /** True when at least five units are left at pos and they start with "[:", "\\p", "\\P" or "\\N". */
+    static UBool resemblesPropertyPattern(const UnicodeString &pattern, int32_t pos);
+
     /** A new set with the one element s (code point or string), or null. */
     static UnicodeSet *createFrom(const UnicodeString &s);
 

@@ -214,6 +214,22 @@ U_CAPI int32_t U_EXPORT2 uset_getItemCount(const USet *set);
 U_CAPI int32_t U_EXPORT2 uset_getItem(const USet *set, int32_t itemIndex, UChar32 *start, UChar32 *end,
                                       UChar *str, int32_t strCapacity, UErrorCode *ec);
 
+/**
+ * Writes a pattern of set (see UnicodeSet::toPattern) to result with the
+ * buffer convention and returns its length; with escapeUnprintable, code
+ * points outside U+0020..U+007E are escaped. Returns 0 for a null or
+ * failing ec.
+ */
+U_CAPI int32_t U_EXPORT2 uset_toPattern(const USet *set, UChar *result, int32_t resultCapacity,
+                                        UBool escapeUnprintable, UErrorCode *ec);
+
+/**
+ * True when the text at pos looks like the start of a set pattern: '['
+ * with at least one unit after it, or a property expression ("[:", "\p",
+ * "\P", "\N" with at least five units left). Nothing is parsed.
+ */
+U_CAPI UBool U_EXPORT2 uset_resemblesPattern(const UChar *pattern, int32_t patternLength, int32_t pos);
+
 /* ------------------------------------------------------------------ */
 /* Spans                                                               */
 /* ------------------------------------------------------------------ */

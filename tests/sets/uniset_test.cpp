@@ -448,6 +448,29 @@ TEST(UnicodeSet, ToPattern) {
     EXPECT_TRUE(un.toPattern(p, FALSE) == u(u"[\\\x09\\-\xd800\xdc00{x\\{}]"));
     UnicodeSet empty;
     EXPECT_TRUE(empty.toPattern(p) == u(u"[]"));
+
+    UChar buf[16];
+    UErrorCode ec = U_ZERO_ERROR;
+    EXPECT_EQ(6, uset_toPattern((const USet *)&a, buf, 16, FALSE, &ec));
+    EXPECT_TRUE(U_SUCCESS(ec));
+    EXPECT_TRUE(UnicodeString(buf) == u(u"[a-ce]"));
+    EXPECT_EQ(6, uset_toPattern((const USet *)&a, buf, 5, FALSE, &ec));
+    EXPECT_EQ(U_BUFFER_OVERFLOW_ERROR, ec);
+    EXPECT_EQ(0, uset_toPattern((const USet *)&a, buf, 16, FALSE, &ec));  // failing status
+    EXPECT_EQ(0, uset_toPattern((const USet *)&a, buf, 16, FALSE, nullptr));
+}
+
+TEST(UnicodeSet, ResemblesPattern) {
+    struct Case { const char16_t *text; int32_t pos; bool want; };
+    const Case cases[] = {
+        {u"[a]", 0, true}, {u"[", 0, false}, {u"x[a", 1, true}, {u"[:Lu:]", 0, true}, {u"\\p{L}", 0, true},
+        {u"\\P{L}", 0, true}, {u"\\N{x}", 0, true}, {u"\\p{L", 0, false}, {u"\\q{L}", 0, false}, {u"abc", 0, false},
+        {u"ab", 5, false}, {u"ab", -1, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.want, (bool)uset_resemblesPattern((const UChar *)c.text, -1, c.pos)) << c.pos;
+    }
+    EXPECT_FALSE(UnicodeSet::resemblesPattern(u(u"[a"), 1));
 }
 
 TEST(UnicodeSet, SetAdderWiring) {
