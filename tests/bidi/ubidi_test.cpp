@@ -525,3 +525,45 @@ TEST(Bidi, OpenSized) {
 }
 
 }  // namespace
+
+namespace {
+
+// Streaming: a text of several paragraphs handed over in chunks that end at
+// every position. Each call processes only complete paragraphs (or an LTR
+// paragraph up to its last L), and the levels of every complete paragraph
+// equal those of the whole text resolved at once.
+TEST(BidiStreaming, SplitAtEveryPosition) {
+    const std::u16string text = T("abc DEF 12 ghi.\nABC def (GHI) 34!\r\nmixed ABC d\u0627\u0628 5\nend JKL") + u"\u2029" +
+                                T("xy");
+    const int32_t n = N(text);
+    Bidi whole, part;
+    UErrorCode e = U_ZERO_ERROR;
+    ubidi_setPara(whole, U(text), n, UBIDI_DEFAULT_LTR, nullptr, &e);
+    ASSERT_TRUE(U_SUCCESS(e));
+    const std::vector<UBiDiLevel> expected = levelsOf(whole);
+    ubidi_setReorderingOptions(part, UBIDI_OPTION_STREAMING);
+    for (int32_t split = 1; split <= n; ++split) {
+        // First call: the text up to the split.
+        ubidi_setPara(part, U(text), split, UBIDI_DEFAULT_LTR, nullptr, &e);
+        ASSERT_TRUE(U_SUCCESS(e));
+        int32_t processed = ubidi_getProcessedLength(part);
+        ASSERT_LE(processed, split);
+        bool endsWithB = processed > 0 && (text[processed - 1] == u'\n' || text[processed - 1] == u'\u2029' ||
+                                           (text[processed - 1] == u'\r' && processed < n && text[processed] != u'\n'));
+        if (processed > 0 && endsWithB) {
+            std::vector<UBiDiLevel> got = levelsOf(part);
+            for (int32_t i = 0; i < processed; ++i) ASSERT_EQ(got[i], expected[i]) << "split " << split << " at " << i;
+        }
+        // Second call: the rest, from where the first stopped.
+        ubidi_setPara(part, U(text) + processed, n - processed, UBIDI_DEFAULT_LTR, nullptr, &e);
+        ASSERT_TRUE(U_SUCCESS(e));
+        int32_t rest = ubidi_getProcessedLength(part);
+        if (rest == n - processed && rest > 0 && processed > 0 && endsWithB) {
+            std::vector<UBiDiLevel> got = levelsOf(part);
+            for (int32_t i = 0; i < rest; ++i)
+                ASSERT_EQ(got[i], expected[processed + i]) << "split " << split << " at " << processed + i;
+        }
+    }
+}
+
+}  // namespace
