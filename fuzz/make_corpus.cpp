@@ -445,6 +445,20 @@ void dataCorpora() {
     }
 }
 
+// ucase_fuzz: a locale choice (below 200: one of its list; else a count and
+// raw bytes), a text length choice, then characters (below 200: an index
+// into its alphabet of I's, sigma, dots and accents; else a code point).
+void ucaseCorpus() {
+    const std::string t = "ucase_fuzz";
+    clearTarget(t);
+    write(t, "tr-I-dot-i", {1, 2, 0, 14, 1});
+    write(t, "lt-I-below-acute-j-dot", {5, 4, 0, 17, 15, 5, 14});
+    write(t, "final-sigma-after-mark", {0, 3, 12, 15, 11, 21});
+    write(t, "en-sharp-s-digraph-ligature-deseret-kelvin", {9, 6, 23, 24, 25, 26, 27, 28, 30});
+    write(t, "raw-locale-tr-dot-codeset", {220, 3, 't', 'r', '.', 2, 0, 14, 11});
+    write(t, "not-a-code-point", {0, 1, 255, 0xff, 0xff, 0xff, 0xff, 250, 0x00, 0x04, 0x01, 0x00});
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -458,6 +472,7 @@ int main(int argc, char **argv) {
     unistrIndexCorpus();
     ustringCorpus();
     dataCorpora();
+    ucaseCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }
