@@ -17,8 +17,10 @@
 #include "qel/ustring.h"
 #include "qel/utf16.h"
 #include "qel/utf8.h"
+#include "props/ucase.h"
 #include "sets/bmpset.h"
 #include "sets/unisetspan.h"
+#include "sets/usetadder_fill.h"
 #include "strings/unistr_hash.h"
 
 U_NAMESPACE_BEGIN
@@ -968,6 +970,64 @@ UnicodeSet &UnicodeSet::complementAll(const UnicodeSet &c) {
             _add(s);
         }
     }
+    return *this;
+}
+
+// ---------------------------------------------------------------- case closure
+
+UnicodeSet &UnicodeSet::closeOver(int32_t attribute) {
+    if (isFrozen() || isBogus() || (attribute & USET_CASE_INSENSITIVE) == 0) {
+        return *this;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCaseProps *csp = ucase_getSingleton(&status);
+    if (U_FAILURE(status)) {
+        return *this;
+    }
+    // Work on a copy: the closure of one element must not see the
+    // additions of another.
+    UnicodeSet foldSet(*this);
+    foldSet.removeAllStrings();
+    USetAdder sa;
+    uprv_fillSetAdder(&sa, reinterpret_cast<USet *>(&foldSet), FALSE);
+    int32_t n = getRangeCount();
+    for (int32_t i = 0; i < n; ++i) {
+        UChar32 end = getRangeEnd(i);
+        for (UChar32 cp = getRangeStart(i); cp <= end; ++cp) {
+            ucase_addCaseClosure(csp, cp, &sa);
+        }
+    }
+    int32_t m = getStringCount();
+    for (int32_t i = 0; i < m; ++i) {
+        // Full case folding is context-free: fold code point by code point.
+        const UnicodeString &s = stringAt(*strings, i);
+        UnicodeString folded;
+        UChar32 cp;
+        for (int32_t k = 0; k < s.length(); k += U16_LENGTH(cp)) {
+            cp = s.char32At(k);
+            const UChar *full;
+            int32_t result = ucase_toFullFolding(csp, cp, &full, U_FOLD_CASE_DEFAULT);
+            if (result < 0) {
+                folded.append(cp);  // ~cp: folds to itself
+            } else if (result <= UCASE_MAX_STRING_LENGTH) {
+                folded.append(full, result);
+            } else {
+                folded.append((UChar32)result);
+            }
+        }
+        if (folded.isBogus()) {
+            setToBogus();
+            return *this;
+        }
+        if (!ucase_addStringCaseClosure(csp, folded.getBuffer(), folded.length(), &sa)) {
+            foldSet.add(folded);
+        }
+    }
+    if (foldSet.isBogus()) {
+        setToBogus();
+        return *this;
+    }
+    *this = foldSet;
     return *this;
 }
 

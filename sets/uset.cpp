@@ -64,6 +64,8 @@ U_CAPI void U_EXPORT2 uset_complement(USet *set) { toSet(set)->complement(); }
 
 U_CAPI void U_EXPORT2 uset_removeAllStrings(USet *set) { toSet(set)->removeAllStrings(); }
 
+U_CAPI void U_EXPORT2 uset_closeOver(USet *set, int32_t attributes) { toSet(set)->closeOver(attributes); }
+
 U_CAPI void U_EXPORT2 uset_add(USet *set, UChar32 c) { toSet(set)->add(c); }
 
 U_CAPI void U_EXPORT2 uset_addRange(USet *set, UChar32 start, UChar32 end) { toSet(set)->add(start, end); }

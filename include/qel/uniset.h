@@ -190,20 +190,14 @@ public:
     /** Adds s: a single code point to the code points, a longer string to the strings. */
     UnicodeSet &add(const UnicodeString &s);
 
-    /** Adds every code point and string of c. */
-    virtual UnicodeSet &addAll(const UnicodeSet &c);
-
     /** Adds every code point of s (pairs joined, unpaired surrogates as themselves). */
     UnicodeSet &addAll(const UnicodeString &s);
 
-    /** Keeps only c (and no string). */
+    /** Keeps only c of the code points; the strings stay. */
     UnicodeSet &retain(UChar32 c);
 
-    /** Keeps only the code points start..end and the strings; start > end clears the code points. */
+    /** Keeps only the code points start..end and the strings; start > end clears the set. */
     virtual UnicodeSet &retain(UChar32 start, UChar32 end);
-
-    /** Keeps only the code points and strings that are in c too. */
-    virtual UnicodeSet &retainAll(const UnicodeSet &c);
 
     /** Keeps only the code points of s (and no string). */
     UnicodeSet &retainAll(const UnicodeString &s);
@@ -217,9 +211,6 @@ public:
     /** Removes s (a single code point: that code point). */
     UnicodeSet &remove(const UnicodeString &s);
 
-    /** Removes every code point and string of c. */
-    virtual UnicodeSet &removeAll(const UnicodeSet &c);
-
     /** Removes every code point of s. */
     UnicodeSet &removeAll(const UnicodeString &s);
 
@@ -232,14 +223,34 @@ public:
     /** Toggles the code points start..end. */
     virtual UnicodeSet &complement(UChar32 start, UChar32 end);
 
-    /** Toggles s (a single code point: that code point). */
-    UnicodeSet &complement(const UnicodeString &s);
+    /** Adds every code point and string of c. */
+    virtual UnicodeSet &addAll(const UnicodeSet &c);
+
+    /** Keeps only the code points and strings that are in c too. */
+    virtual UnicodeSet &retainAll(const UnicodeSet &c);
+
+    /** Removes every code point and string of c. */
+    virtual UnicodeSet &removeAll(const UnicodeSet &c);
 
     /** Toggles every code point and string of c. */
     virtual UnicodeSet &complementAll(const UnicodeSet &c);
 
+    /** Toggles s (a single code point: that code point). */
+    UnicodeSet &complement(const UnicodeString &s);
+
     /** Toggles every code point of s. */
     UnicodeSet &complementAll(const UnicodeString &s);
+
+    /**
+     * Closes the set over case: with USET_CASE_INSENSITIVE, adds every code
+     * point and string that has the same full case folding as an element
+     * (strings are folded first; a folded string that no code point folds
+     * to stays as the folded string). USET_ADD_CASE_MAPPINGS (the lower,
+     * title and upper forms) needs string case mapping and is not supported
+     * yet: without USET_CASE_INSENSITIVE the set is left unchanged. Frozen
+     * and bogus sets are left unchanged. Returns this set.
+     */
+    UnicodeSet &closeOver(int32_t attribute);
 
     /** Removes every code point and string; a bogus set becomes valid again. */
     virtual UnicodeSet &clear();

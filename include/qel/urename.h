@@ -345,6 +345,7 @@
 #define uset_clone U_QEL_ENTRY_POINT_RENAME(uset_clone)
 #define uset_cloneAsThawed U_QEL_ENTRY_POINT_RENAME(uset_cloneAsThawed)
 #define uset_close U_QEL_ENTRY_POINT_RENAME(uset_close)
+#define uset_closeOver U_QEL_ENTRY_POINT_RENAME(uset_closeOver)
 #define uset_compact U_QEL_ENTRY_POINT_RENAME(uset_compact)
 #define uset_complement U_QEL_ENTRY_POINT_RENAME(uset_complement)
 #define uset_complementAll U_QEL_ENTRY_POINT_RENAME(uset_complementAll)

@@ -118,6 +118,13 @@ U_CAPI void U_EXPORT2 uset_complement(USet *set);
 /** Removes every string. */
 U_CAPI void U_EXPORT2 uset_removeAllStrings(USet *set);
 
+/**
+ * Closes set over case (see UnicodeSet::closeOver): attributes
+ * USET_CASE_INSENSITIVE adds every case-equivalent code point and string;
+ * USET_ADD_CASE_MAPPINGS alone is not supported yet and changes nothing.
+ */
+U_CAPI void U_EXPORT2 uset_closeOver(USet *set, int32_t attributes);
+
 /* ------------------------------------------------------------------ */
 /* Additions and removals                                              */
 /* ------------------------------------------------------------------ */

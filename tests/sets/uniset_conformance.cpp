@@ -251,4 +251,51 @@ TEST(UnicodeSetData, ScriptsAndPropLists) {
     }
 }
 
+// Case closure against CaseFolding.txt: every code point of a class of
+// the simple foldings (C and S lines) closes over the whole class.
+TEST(UnicodeSetData, CaseClosureOfFoldingClasses) {
+    QEL_REQUIRE_UCD();
+    std::string text;
+    ASSERT_TRUE(qeltest::readFile(qeltest::ucdDir() + "/CaseFolding.txt", text));
+    std::map<long, std::vector<long>> classes;  // folding target -> code points
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ls(line);
+        std::string field;
+        while (std::getline(ls, field, ';')) f.push_back(field);
+        if (f.size() < 3) continue;
+        std::string status = f[1].substr(f[1].find_first_not_of(' '));
+        if (status != "C" && status != "S") continue;
+        long c = std::strtol(f[0].c_str(), nullptr, 16), t = std::strtol(f[2].c_str(), nullptr, 16);
+        auto &cls = classes[t];
+        if (cls.empty()) cls.push_back(t);
+        cls.push_back(c);
+    }
+    ASSERT_GT(classes.size(), 1000u);
+    int checked = 0;
+    for (const auto &cls : classes) {
+        for (long c : cls.second) {
+            UnicodeSet set((UChar32)c, (UChar32)c);
+            set.closeOver(USET_CASE_INSENSITIVE);
+            for (long d : cls.second) {
+                ASSERT_TRUE(set.contains((UChar32)d)) << std::hex << "U+" << c << " lacks U+" << d;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 2000);
+    // A whole range at once gives the union of the single closures.
+    UnicodeSet latin(0x41, 0x24f), each;
+    for (UChar32 c = 0x41; c <= 0x24f; ++c) {
+        UnicodeSet one(c, c);
+        one.closeOver(USET_CASE_INSENSITIVE);
+        each.addAll(one);
+    }
+    latin.closeOver(USET_CASE_INSENSITIVE);
+    EXPECT_TRUE(latin == each);
+}
+
 }  // namespace

@@ -517,3 +517,35 @@ TEST(UnicodeSet, AllocationFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnicodeSet, CloseOverCase) {
+    UnicodeSet a(0x61, 0x61);
+    a.closeOver(USET_CASE_INSENSITIVE);
+    EXPECT_EQ((std::vector<int32_t>{0x41, 0x42, 0x61, 0x62}), ranges(a));
+    UnicodeSet k(0x6b, 0x6b);
+    uset_closeOver((USet *)&k, USET_CASE_INSENSITIVE);
+    EXPECT_TRUE(k.contains((UChar32)0x4b) && k.contains((UChar32)0x212a));
+    EXPECT_EQ(3, k.size());
+    UnicodeSet sharp(0xdf, 0xdf);
+    sharp.closeOver(USET_CASE_INSENSITIVE);
+    EXPECT_TRUE(sharp.contains((UChar32)0x1e9e));
+    UnicodeSet strs;
+    strs.add(u(u"SS")).add(u(u"Xy"));
+    strs.closeOver(USET_CASE_INSENSITIVE);
+    // "ss" is the folding of U+00DF and U+1E9E; "xy" of nothing.
+    EXPECT_TRUE(strs.contains((UChar32)0xdf));
+    EXPECT_TRUE(strs.contains((UChar32)0x1e9e));
+    EXPECT_TRUE(strs.contains(u(u"xy")));
+    EXPECT_FALSE(strs.contains(u(u"Xy")));
+    // Unsupported alone, frozen: unchanged.
+    UnicodeSet b(0x62, 0x62);
+    b.closeOver(USET_ADD_CASE_MAPPINGS);
+    EXPECT_EQ(1, b.size());
+    b.freeze();
+    b.closeOver(USET_CASE_INSENSITIVE);
+    EXPECT_EQ(1, b.size());
+}
+
+}  // namespace
