@@ -1,5 +1,5 @@
 // UTF-8 <-> UTF-16 transformations of qel against glibc iconv and
-// libunistring, on five kinds of text. Throughput is reported in UTF-8
+// libunistring, on six kinds of text. Throughput is reported in UTF-8
 // bytes per second for both directions.
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@
 
 namespace {
 
-enum Kind { kAscii, kLatin1, kCyrillic, kCjk, kMixed };
+enum Kind { kAscii, kLatin1, kCyrillic, kCjk, kMixed, kAsciiOneAccent };
 
 std::string append(std::string &s, uint32_t c) {
     uint8_t tmp[4];
@@ -34,9 +34,16 @@ std::string append(std::string &s, uint32_t c) {
 // About 64 KiB of text shaped like its language: words and spaces,
 // punctuation, the letters of its script.
 const std::string &text(Kind kind) {
-    static std::string cache[5];
+    static std::string cache[6];
     std::string &s = cache[kind];
     if (!s.empty()) return s;
+    if (kind == kAsciiOneAccent) {
+        // The ASCII text with one letter that takes two bytes near the start:
+        // the ASCII after it must convert as fast as without it.
+        s = text(kAscii);
+        s.insert(16, "\xc3\xa9");
+        return s;
+    }
     std::mt19937 rng(1234 + kind);
     while (s.size() < 65536) {
         int word = 2 + int(rng() % 8);
@@ -173,12 +180,13 @@ void toUtf8Unistring(benchmark::State &state) {
 
 void kinds(benchmark::internal::Benchmark *b) {
     b->ArgName("text");
-    for (int k = kAscii; k <= kMixed; ++k) b->Arg(k);
+    for (int k = kAscii; k <= kAsciiOneAccent; ++k) b->Arg(k);
 }
 
 }  // namespace
 
-// text: 0 ASCII, 1 Latin-1-heavy, 2 Cyrillic, 3 CJK, 4 mixed with supplementary
+// text: 0 ASCII, 1 Latin-1-heavy, 2 Cyrillic, 3 CJK, 4 mixed with supplementary,
+// 5 ASCII with one accented letter near the start
 BENCHMARK(fromUtf8Qel)->Apply(kinds);
 BENCHMARK(fromUtf8Iconv)->Apply(kinds);
 #if QEL_HAVE_UNISTRING

@@ -714,17 +714,31 @@ inline int32_t asciiUnitPrefix(const UChar *&s, uint8_t *&d) {
  * it, so that a round costs one look at the text rather than a branch per
  * unit. Leaves the text to the other steps at a unit from U+0800 on and
  * where two letters that take two bytes meet (Greek, Cyrillic ...).
+ * After sixteen ASCII units in a row it takes a longer run of ASCII in
+ * blocks of sixteen, as the bulk loop does, so that one letter does not
+ * slow down all the ASCII after it.
  *
  * A round converts at most nine units into at most ten bytes and stores
  * at most eight bytes past the result (the scratch of asciiUnitPrefix);
- * it runs only while 32 units and 48 bytes remain, the bounds of the bulk
- * loop.
+ * a block of ASCII converts sixteen units into sixteen bytes. Both run
+ * only while 32 units and 48 bytes remain, the bounds of the bulk loop.
  */
 inline void latinUnits(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t *dLimit) {
     while (limit - s >= 32 && dLimit - d >= 48) {
-        const int32_t n = asciiUnitPrefix(s, d);
+        int32_t n = asciiUnitPrefix(s, d);
         if (n == 8) {
-            continue;
+            if (limit - s < 32 || dLimit - d < 48) {
+                return;
+            }
+            n = asciiUnitPrefix(s, d);
+            if (n == 8) {
+                while (limit - s >= 32 && dLimit - d >= 48 && ascii16(s)) {
+                    narrow16(d, s);
+                    s += 16;
+                    d += 16;
+                }
+                continue;
+            }
         }
         const uint32_t c = *s;
         if (c >= 0x800) {

@@ -935,7 +935,9 @@ namespace {
 // three-byte characters, characters of every length in random order, and
 // now and then an ill-formed piece. This walks the switches between the
 // block paths of both directions at every alignment.
-enum Style { kAsciiText, kLatinText, kCyrillicText, kCjkText, kMixedText, kStyles };
+// kAsciiAccentText: ASCII with one letter that takes two bytes near the
+// start, where the ASCII after it leaves the Latin steps for blocks again.
+enum Style { kAsciiText, kLatinText, kCyrillicText, kCjkText, kMixedText, kAsciiAccentText, kStyles };
 
 struct Text {
     Bytes utf8;
@@ -947,10 +949,18 @@ Text shapedText(std::mt19937 &rng, Style style, size_t minBytes, bool illFormed)
                           {0xf0, 0x9f, 0x98}, {0xf4, 0x90, 0x80, 0x80}, {0xff}, {0xc2}};
     const Units bad16[] = {{0xd800}, {0xdc00}, {0xdbff, 0x41}};
     Text t;
+    const size_t accentAt = style == kAsciiAccentText ? rng() % 64 : 0;
+    bool accented = false;
     auto letter = [&]() -> UChar32 {
         uint32_t r = rng() % 100;
         switch (style) {
         case kAsciiText:
+            return UChar32('a' + rng() % 26);
+        case kAsciiAccentText:
+            if (!accented && t.utf16.size() >= accentAt) {
+                accented = true;
+                return UChar32(0xc0 + rng() % 0x740);
+            }
             return UChar32('a' + rng() % 26);
         case kLatinText:
             return r < 12 ? UChar32(0xc0 + rng() % 0x40) : UChar32('a' + rng() % 26);
@@ -973,7 +983,7 @@ Text shapedText(std::mt19937 &rng, Style style, size_t minBytes, bool illFormed)
         qeltest::appendUtf16(t.utf16, c);
     };
     while (t.utf8.size() < minBytes) {
-        int word = 1 + int(rng() % (style == kAsciiText ? 40 : 10));
+        int word = 1 + int(rng() % (style == kAsciiText || style == kAsciiAccentText ? 40 : 10));
         for (int k = 0; k < word; ++k) put(letter());
         if (illFormed && rng() % 8 == 0) {
             const Bytes &b = bad8[rng() % (sizeof bad8 / sizeof bad8[0])];
