@@ -19,78 +19,19 @@
 #include "qel/uchar.h"
 #include "qel/uscript.h"
 #include "support/testdata.h"
+#include "support/ucd_file.h"
 
 namespace {
 
 const int kCount = 0x110000;
 
-std::string strip(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-std::string loose(const std::string &s) {
-    std::string o;
-    for (char c : s)
-        if (c != ' ' && c != '_' && c != '-') o += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return o;
-}
-
-struct Entry {
-    int start, end;
-    std::vector<std::string> f;  // fields after the code point(s)
-};
-
-// Data lines of a semicolon file; UnicodeData's First/Last pairs joined.
-std::vector<Entry> readUcd(const std::string &name) {
-    std::vector<Entry> out;
-    std::ifstream in(qeltest::ucdDir() + "/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::string line;
-    while (std::getline(in, line)) {
-        line = strip(line.substr(0, line.find('#')));
-        if (line.empty()) continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string x;
-        while (std::getline(ss, x, ';')) f.push_back(strip(x));
-        Entry e;
-        size_t dots = f[0].find("..");
-        e.start = static_cast<int>(std::strtol(f[0].c_str(), nullptr, 16));
-        e.end = dots == std::string::npos ? e.start : static_cast<int>(std::strtol(f[0].c_str() + dots + 2, nullptr, 16));
-        e.f.assign(f.begin() + 1, f.end());
-        if (!out.empty() && e.f[0].find(", Last>") != std::string::npos) {
-            out.back().end = e.start;
-            continue;
-        }
-        out.push_back(e);
-    }
-    return out;
-}
-
-// Value name -> number from the definitions' short and long names.
-struct Names {
-    std::map<std::string, int> m;
-    void add(const char *s, const char *l, int v) {
-        if (s) m[loose(s)] = v;
-        m[loose(l)] = v;
-    }
-    int operator()(const std::string &n) const {
-        auto it = m.find(loose(n));
-        EXPECT_NE(it, m.end()) << n;
-        return it == m.end() ? -1 : it->second;
-    }
-};
+using qeltest::enumColumn;
+using qeltest::Names;
+using qeltest::readUcd;
+using Entry = qeltest::UcdEntry;
 
 #define ADD_NAME(c, v, s, l) names.add(s, l, v);
 #define NAMES(list) [] { Names names; list(ADD_NAME) return names; }()
-
-std::vector<int> enumColumn(const std::string &file, const Names &names, int dflt) {
-    std::vector<int> v(kCount, dflt);
-    for (const Entry &e : readUcd(file))
-        for (int c = e.start; c <= e.end; ++c) v[c] = names(e.f[0]);
-    return v;
-}
 
 uint32_t vec(UChar32 c, int col) { return u_getUnicodeProperties(c, col); }
 
