@@ -357,9 +357,9 @@ TEST(StringListTest, EveryFailingAllocationLeaksNothing) {
         UErrorCode ec = U_ZERO_ERROR;
         UList *list = ulist_createEmptyList(&ec);
         for (int i = 0; i < 4; ++i) {
-            char *s = static_cast<char *>(uprv_malloc(8));
+            char *s = static_cast<char *>(uprv_malloc(16));
             if (s != nullptr) {
-                std::snprintf(s, 8, "k%d", i);
+                std::snprintf(s, 16, "k%d", i);
                 // Once the status fails (or there is no list) an add does
                 // nothing: the string is still ours to free.
                 if (U_FAILURE(ec) || list == nullptr) {
