@@ -899,4 +899,76 @@ U_CAPI UBool U_EXPORT2 u_isUUppercase(UChar32 c);
 /** The block of c (a UBlockCode value); UBLOCK_NO_BLOCK outside every block. */
 U_CAPI UBlockCode U_EXPORT2 ublock_getCode(UChar32 c);
 
+/* ------------------------------------------------------------------ */
+/* Character names (data item unames.qel)                              */
+/* ------------------------------------------------------------------ */
+
+/** Which name of a code point u_charName, u_charFromName and u_enumCharNames use. */
+typedef enum CharNameChoice {
+    /** The Unicode character name (UnicodeData.txt field 1). */
+    CHAR_NAME_MODERN = 0,
+    /** The Unicode 1.0 name (UnicodeData.txt field 10). */
+    CHAR_NAME_UNICODE_1_0 = 1,
+    /**
+     * The modern name, else the Unicode 1.0 name, else an extended name
+     * "<category-XXXX>" such as "<control-0009>"; never empty.
+     */
+    CHAR_NAME_EXTENDED = 2,
+    /** The formal alias of NameAliases.txt (Unicode 5.2 section 4.8). */
+    CHAR_NAME_ALIAS = 3,
+    /** One more than the highest choice. */
+    CHAR_NAME_CHOICE_COUNT = 4
+} CharNameChoice;
+
+/**
+ * Called by u_enumCharNames for each code point with a non-empty name of
+ * the requested choice: name is that name (length bytes, NUL-terminated).
+ * Return false to end the enumeration.
+ */
+typedef UBool CharNameEnumFn(void *context, UChar32 code, CharNameChoice nameChoice, const char *name,
+                             int32_t length);
+
+/**
+ * Writes the name of code point code of the given choice into buffer as an
+ * invariant NUL-terminated string and returns its full length (0 when code
+ * has no such name, or is outside 0..0x10FFFF). The buffer convention:
+ * a NUL is appended when there is room; a name filling the buffer exactly
+ * sets U_STRING_NOT_TERMINATED_WARNING, a longer one U_BUFFER_OVERFLOW_ERROR
+ * (only the part that fits is written). A choice outside 0..3, a negative
+ * bufferLength or a null buffer with a positive length: U_ILLEGAL_ARGUMENT_ERROR.
+ * When the names data cannot be loaded, the load error is reported and 0
+ * returned.
+ */
+U_CAPI int32_t U_EXPORT2 u_charName(UChar32 code, CharNameChoice nameChoice, char *buffer,
+                                    int32_t bufferLength, UErrorCode *pErrorCode);
+
+/**
+ * Writes the ISO 10646 comment of code (UnicodeData.txt field 11) under
+ * the conventions of u_charName. Unicode 5.2 has no such comments left,
+ * so with the data of this version the result is always empty.
+ */
+U_CAPI int32_t U_EXPORT2 u_getISOComment(UChar32 c, char *dest, int32_t destCapacity,
+                                         UErrorCode *pErrorCode);
+
+/**
+ * The code point whose name of the given choice is name, compared without
+ * regard to the case of ASCII letters; for CHAR_NAME_EXTENDED also the
+ * extended names "<category-XXXX>" (one to six hexadecimal digits, at most
+ * 10FFFF, and the category must be the code point's). Returns 0xFFFF with
+ * U_ILLEGAL_CHAR_FOUND when no code point has that name (or the name is
+ * 120 characters or longer), U_ILLEGAL_ARGUMENT_ERROR for a choice outside
+ * 0..3 or a null or empty name.
+ */
+U_CAPI UChar32 U_EXPORT2 u_charFromName(CharNameChoice nameChoice, const char *name,
+                                        UErrorCode *pErrorCode);
+
+/**
+ * Calls fn for every code point in [start, limit) that has a non-empty
+ * name of the given choice, in code point order, until fn returns false.
+ * The limit is capped at 0x110000 and a negative start counts from 0.
+ * A choice outside 0..3 or a null fn: U_ILLEGAL_ARGUMENT_ERROR.
+ */
+U_CAPI void U_EXPORT2 u_enumCharNames(UChar32 start, UChar32 limit, CharNameEnumFn *fn, void *context,
+                                      CharNameChoice nameChoice, UErrorCode *pErrorCode);
+
 #endif /* QEL_UCHAR_H */

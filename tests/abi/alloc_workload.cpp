@@ -21,6 +21,7 @@
 #include "props/propsvec.h"
 #include "props/ucase.h"
 #include "props/ucol_swp.h"
+#include "props/unames.h"
 #include "props/utrie.h"
 #include "props/utrie2.h"
 #include "qel/bytestream.h"
@@ -1175,6 +1176,50 @@ void arabicShaping() {
     require(status, "Arabic shaping");
 }
 
+// -------------------------------------------------------------- character names
+
+UBool countName(void *context, UChar32, CharNameChoice, const char *, int32_t length) {
+    *static_cast<int32_t *>(context) += length;
+    return TRUE;
+}
+
+void addNameChar(USet *, UChar32 c) { sink(reinterpret_cast<const void *>((uintptr_t)c)); }
+
+// The names item of this build's data package, looked up, enumerated,
+// measured and swapped.
+void characterNames() {
+    u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);
+    UErrorCode status = U_ZERO_ERROR;
+    char buf[128];
+    for (UChar32 c : {0x41, 0x9, 0x4E00, 0xAC01, 0x378, 0xDC00}) {
+        for (int choice = 0; choice < 4; ++choice) {
+            u_charName(c, (CharNameChoice)choice, buf, (int32_t)sizeof buf, &status);
+        }
+    }
+    require(status, "u_charName");
+    u_charFromName(CHAR_NAME_MODERN, "latin small letter a", &status);
+    u_charFromName(CHAR_NAME_EXTENDED, "<control-0009>", &status);
+    u_charFromName(CHAR_NAME_MODERN, "HANGUL SYLLABLE GAG", &status);
+    require(status, "u_charFromName");
+    int32_t total = 0;
+    u_enumCharNames(0, 0x3000, countName, &total, CHAR_NAME_EXTENDED, &status);
+    require(status, "u_enumCharNames");
+    sink(reinterpret_cast<const void *>((uintptr_t)uprv_getMaxCharNameLength()));
+    USetAdder sa = {nullptr, addNameChar, nullptr, nullptr, nullptr, nullptr};
+    uprv_getCharNameCharacters(&sa);
+    UDataMemory *m = udata_open(nullptr, "qel", "unames", &status);
+    require(status, "udata_open(unames)");
+    const void *raw = udata_getRawMemory(m);
+    UDataSwapper *ds = udata_openSwapperForInputData(raw, -1, TRUE, U_ASCII_FAMILY, &status);
+    int32_t length = uchar_swapNames(ds, raw, -1, nullptr, &status);
+    void *out = uprv_malloc((size_t)length);
+    uchar_swapNames(ds, raw, length, out, &status);
+    require(status, "uchar_swapNames");
+    uprv_free(out);
+    udata_closeSwapper(ds);
+    udata_close(m);
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1358,6 +1403,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"u_shapeArabic on a text longer than its built-in buffer", arabicShaping, true},
     // sets
     {"UnicodeSet operations, freeze, string spans, iterator, uset_ and serialized sets", unicodeSets, true},
+    // character names
+    {"u_charName, u_charFromName, u_enumCharNames, the longest name, uchar_swapNames", characterNames, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

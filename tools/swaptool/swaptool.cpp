@@ -28,6 +28,7 @@
 #include "data/ucmndata.h"
 #include "data/udataswp.h"
 #include "props/ucol_swp.h"
+#include "props/unames.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ const Format kFormats[] = {
     {"CmnD", swapPackage, "package (offset table of contents)"},
     {"UCol", ucol_swap, "collation data"},
     {"InvC", ucol_swapInverseUCA, "inverse UCA table"},
+    {"unam", uchar_swapNames, "character names"},
 };
 
 int32_t swapAnyItem(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
