@@ -4,7 +4,8 @@
 //   and both encodings (the text as UTF-16 and its bytes as UTF-8);
 // - a span stays inside the text and a UTF-16 span never ends inside a
 //   surrogate pair;
-// - complement() twice, a copy and a thawed copy give an equal set;
+// - complement() twice, a copy and a thawed copy give an equal set; the
+//   case closure keeps the code points and closing again changes nothing;
 // - the serialized form reads back to the same code points, and the
 //   reader stays inside arbitrary serialized data.
 
@@ -115,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     UnicodeSet twice(set);
     twice.complement().complement();
     FUZZ_CHECK(twice == set);
+
+    // Case closure contains the set's code points and is idempotent (on
+    // small sets: closing visits every code point).
+    if (set.size() <= 5000) {
+        UnicodeSet closed(set);
+        closed.closeOver(USET_CASE_INSENSITIVE);
+        UnicodeSet cpsOfSet(set);
+        cpsOfSet.removeAllStrings();
+        FUZZ_CHECK(closed.containsAll(cpsOfSet));
+        UnicodeSet closedTwice(closed);
+        closedTwice.closeOver(USET_CASE_INSENSITIVE);
+        FUZZ_CHECK(closedTwice == closed);
+    }
     UnicodeSet *thawed = (UnicodeSet *)frozen.cloneAsThawed();
     FUZZ_CHECK(thawed != nullptr && *thawed == set && !thawed->isFrozen());
     delete thawed;

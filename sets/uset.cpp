@@ -379,7 +379,7 @@ U_CAPI UBool U_EXPORT2 uset_getSerializedRange(const USerializedSet *set, int32_
         if (rangeIndex < bmpLength) {
             *pEnd = array[rangeIndex] - 1;
         } else if (rangeIndex < length) {
-            *pEnd = (((int32_t)array[rangeIndex] << 16) | array[rangeIndex + 1]) - 1;
+            *pEnd = (UChar32)((((uint32_t)array[rangeIndex] << 16) | array[rangeIndex + 1]) - 1);
         } else {
             *pEnd = 0x10ffff;
         }
@@ -390,10 +390,11 @@ U_CAPI UBool U_EXPORT2 uset_getSerializedRange(const USerializedSet *set, int32_
     length -= bmpLength;
     if (rangeIndex < length) {
         array += bmpLength;
-        *pStart = ((int32_t)array[rangeIndex] << 16) | array[rangeIndex + 1];
+        // Unsigned: arbitrary data may have any high unit.
+        *pStart = (UChar32)(((uint32_t)array[rangeIndex] << 16) | array[rangeIndex + 1]);
         rangeIndex += 2;
         if (rangeIndex < length) {
-            *pEnd = (((int32_t)array[rangeIndex] << 16) | array[rangeIndex + 1]) - 1;
+            *pEnd = (UChar32)((((uint32_t)array[rangeIndex] << 16) | array[rangeIndex + 1]) - 1);
         } else {
             *pEnd = 0x10ffff;
         }

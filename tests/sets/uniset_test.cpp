@@ -240,6 +240,17 @@ TEST(SerializedSet, Reader) {
     const uint16_t halfPair[] = {0x8003, 0x0002, 0x0041, 0x0042, 0x0001};
     EXPECT_FALSE(uset_getSerializedSet(&ss, halfPair, 5));
 
+    // Arbitrary data: high units with bit 15 set are read without overflow
+    // (the sanitizer builds check), and nothing is read past the array.
+    const uint16_t wild[] = {0x8004, 0x0000, 0xffff, 0x0000, 0x8000, 0x0001};
+    ASSERT_TRUE(uset_getSerializedSet(&ss, wild, 6));
+    UChar32 ws = 0, we = 0;
+    EXPECT_TRUE(uset_getSerializedRange(&ss, 0, &ws, &we));
+    EXPECT_EQ((UChar32)0xffff0000u, ws);
+    EXPECT_EQ((UChar32)0x80000000u, we);
+    EXPECT_FALSE(uset_getSerializedRange(&ss, 1, &ws, &we));
+    EXPECT_FALSE(uset_serializedContains(&ss, 0x10000));
+
     // One element in the static array.
     const UChar32 ones[] = {0, 0x41, 0xfffe, 0xffff, 0x10000, 0x10fffe, 0x10ffff};
     for (UChar32 c : ones) {
