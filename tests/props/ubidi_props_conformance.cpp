@@ -24,6 +24,7 @@ namespace {
 
 const int kCount = 0x110000;
 
+using qeltest::binaryColumn;
 using qeltest::enumColumn;
 using qeltest::Names;
 using qeltest::readUcd;
@@ -32,13 +33,6 @@ using Entry = qeltest::UcdEntry;
 #define ADD_NAME(c, v, s, l) names.add(s, l, v);
 #define NAMES(list) [] { Names names; list(ADD_NAME) return names; }()
 
-std::vector<uint8_t> binaryColumn(const std::string &file, const std::string &property) {
-    std::vector<uint8_t> v(kCount, 0);
-    for (const Entry &e : readUcd(file))
-        if (e.f[0] == property)
-            for (int c = e.start; c <= e.end; ++c) v[c] = 1;
-    return v;
-}
 
 const UBiDiProps *props() {
     UErrorCode e = U_ZERO_ERROR;

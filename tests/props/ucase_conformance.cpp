@@ -16,6 +16,7 @@
 #include "props/ucase.h"
 #include "qel/uchar.h"
 #include "support/testdata.h"
+#include "support/ucd_file.h"
 
 namespace {
 
@@ -23,40 +24,9 @@ const int kCount = 0x110000;
 typedef std::vector<int> Seq;  // code points
 typedef std::u16string U16;
 
-std::string strip(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-struct Entry {
-    int start, end;
-    std::vector<std::string> f;
-};
-
-std::vector<Entry> readUcd(const std::string &name) {
-    std::vector<Entry> out;
-    std::ifstream in(qeltest::ucdDir() + "/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::string line;
-    while (std::getline(in, line)) {
-        line = strip(line.substr(0, line.find('#')));
-        if (line.empty()) continue;
-        std::vector<std::string> f;
-        for (size_t p = 0;;) {  // every field, the empty ones after a last ';' too
-            size_t q = line.find(';', p);
-            f.push_back(strip(line.substr(p, q == std::string::npos ? std::string::npos : q - p)));
-            if (q == std::string::npos) break;
-            p = q + 1;
-        }
-        Entry e;
-        size_t dots = f[0].find("..");
-        e.start = static_cast<int>(std::strtol(f[0].c_str(), nullptr, 16));
-        e.end = dots == std::string::npos ? e.start : static_cast<int>(std::strtol(f[0].c_str() + dots + 2, nullptr, 16));
-        e.f.assign(f.begin() + 1, f.end());
-        out.push_back(e);
-    }
-    return out;
-}
+using qeltest::binaryColumn;
+using qeltest::readUcd;
+using Entry = qeltest::UcdEntry;
 
 Seq seq(const std::string &text) {
     Seq out;
@@ -207,14 +177,6 @@ struct Ucd {
 const Ucd &ucd() {
     static const Ucd data;
     return data;
-}
-
-std::vector<uint8_t> binaryColumn(const std::string &file, const std::string &property) {
-    std::vector<uint8_t> v(kCount, 0);
-    for (const Entry &e : readUcd(file))
-        if (e.f[0] == property)
-            for (int c = e.start; c <= e.end; ++c) v[c] = 1;
-    return v;
 }
 
 const UCaseProps *props() {

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "support/testdata.h"
 
@@ -30,9 +29,12 @@ std::vector<UcdEntry> readUcd(const std::string &name) {
         line = strip(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string x;
-        while (std::getline(ss, x, ';')) f.push_back(strip(x));
+        for (size_t p = 0;;) {  // every field, the empty ones after a last ';' too
+            size_t q = line.find(';', p);
+            f.push_back(strip(line.substr(p, q == std::string::npos ? std::string::npos : q - p)));
+            if (q == std::string::npos) break;
+            p = q + 1;
+        }
         UcdEntry e;
         size_t dots = f[0].find("..");
         e.start = static_cast<int>(std::strtol(f[0].c_str(), nullptr, 16));
@@ -45,6 +47,14 @@ std::vector<UcdEntry> readUcd(const std::string &name) {
         out.push_back(e);
     }
     return out;
+}
+
+std::vector<uint8_t> binaryColumn(const std::string &file, const std::string &property) {
+    std::vector<uint8_t> v(0x110000, 0);
+    for (const UcdEntry &e : readUcd(file))
+        if (e.f[0] == property)
+            for (int c = e.start; c <= e.end; ++c) v[c] = 1;
+    return v;
 }
 
 std::vector<int> enumColumn(const std::string &file, const Names &names, int dflt) {

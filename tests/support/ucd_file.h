@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ std::string loose(const std::string &s);
 
 /**
  * The data lines of ucdDir()/name, comments (and so the @missing lines) and
- * blank lines dropped; UnicodeData.txt's "<..., First>" and "<..., Last>"
- * lines become one range. A file that cannot be read fails the current test.
+ * blank lines dropped, with every field (an empty one after a last ';'
+ * too); UnicodeData.txt's "<..., First>" and "<..., Last>" lines become one
+ * range. A file that cannot be read fails the current test.
  */
 std::vector<UcdEntry> readUcd(const std::string &name);
 
@@ -45,6 +47,9 @@ struct Names {
         return it == m.end() ? -1 : it->second;
     }
 };
+
+/** 1 at every code point that a file of binary properties lists with property, else 0. */
+std::vector<uint8_t> binaryColumn(const std::string &file, const std::string &property);
 
 /** The value of the first field of a file at every code point, dflt where the file says nothing. */
 std::vector<int> enumColumn(const std::string &file, const Names &names, int dflt);
