@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "foundation/cmemory.h"
+#include "foundation/putilimp.h"
 #include "foundation/ucln_cmn.h"
 #include "foundation/umutex.h"
 #include "qel/udata.h"
@@ -19,8 +20,6 @@ char *gDataDirectory = nullptr;
 // Counts the changes of the data path (never 0 once it has been set), so
 // that a search remembered as failed is made again under a new path.
 uint32_t gDataDirectoryGeneration = 0;
-
-UBool dataDirectoryCleanup(void) { return udata_cleanupDataDirectory(); }
 
 }  // namespace
 
@@ -53,7 +52,10 @@ U_CAPI void U_EXPORT2 u_setDataDirectory(const char *directory) {
     if (++gDataDirectoryGeneration == 0) {
         gDataDirectoryGeneration = 1;
     }
-    ucln_common_registerCleanup(UCLN_COMMON_PUTIL, dataDirectoryCleanup);
+    // Slot 19 holds one function for the platform state and the data path:
+    // putil_cleanup (foundation/) runs this layer's part through the hook.
+    putil_setDataDirectoryCleanup(udata_cleanupDataDirectory);
+    ucln_common_registerCleanup(UCLN_COMMON_PUTIL, putil_cleanup);
     umtx_unlock(nullptr);
 }
 

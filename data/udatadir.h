@@ -11,7 +11,7 @@
  * that the next u_getDataDirectory reads QEL_DATA again. It belongs to the
  * platform cleanup of common slot UCLN_COMMON_PUTIL, which u_setDataDirectory
  * registers; a platform cleanup function that takes over that slot must call
- * it.
+ * it: foundation's putil_cleanup does, through putil_setDataDirectoryCleanup.
  */
 U_CFUNC_HIDDEN UBool udata_cleanupDataDirectory(void);
 

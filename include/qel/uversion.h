@@ -26,4 +26,31 @@
 /** A version: four bytes compared in order (memcmp). */
 typedef uint8_t UVersionInfo[U_MAX_VERSION_LENGTH];
 
+/**
+ * Parses a dotted version ("4.3.4") into versionArray: up to four decimal
+ * fields separated by '.', each stored modulo 256; parsing ends at a field
+ * without digits, after the fourth field or at any character other than
+ * '.' after a field. Unparsed fields are 0; a null string gives 0.0.0.0.
+ * Does nothing when versionArray is null.
+ */
+U_CAPI void U_EXPORT2 u_versionFromString(UVersionInfo versionArray, const char *versionString);
+
+/**
+ * As u_versionFromString, for a NUL-terminated UTF-16 string of which at
+ * most the first U_MAX_VERSION_STRING_LENGTH units (invariant characters)
+ * are read. Does nothing when either argument is null.
+ */
+U_CAPI void U_EXPORT2 u_versionFromUString(UVersionInfo versionArray, const UChar *versionString);
+
+/**
+ * Writes versionArray as dotted text into versionString, which must hold
+ * U_MAX_VERSION_STRING_LENGTH bytes: the fields up to the last non-zero
+ * one, at least two ("4.3.4", "4.0", "1.0.0.1"), then a NUL. A null array
+ * gives the empty string; a null buffer does nothing.
+ */
+U_CAPI void U_EXPORT2 u_versionToString(const UVersionInfo versionArray, char *versionString);
+
+/** Fills versionArray with this library's version (4.3.4.0 for "4.3.4"). */
+U_CAPI void U_EXPORT2 u_getVersion(UVersionInfo versionArray);
+
 #endif /* QEL_UVERSION_H */

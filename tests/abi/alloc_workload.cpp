@@ -13,6 +13,8 @@
 #include "data/udataswp.h"
 #include "data/uinvswp.h"
 #include "foundation/hash.h"
+#include "foundation/putilimp.h"
+#include "qel/uversion.h"
 #include "foundation/uarrsort.h"
 #include "foundation/uhash.h"
 #include "foundation/ulist.h"
@@ -173,6 +175,24 @@ void byteStrings() {
     T_CString_int64ToString(num, INT64_MIN, 10);
     UChar digits[12];
     uprv_itou(digits, 12, 0xbeef, 16, 6);
+}
+
+// The default locale ID is a heap copy; the code page and the version
+// functions use static buffers. (The zone search opens files and
+// directories, which the C library allocates for, so it is not here.)
+void platform() {
+    const char *id = uprv_getDefaultLocaleID();
+    sink(id);
+    sink(uprv_getDefaultCodepage());
+    UVersionInfo v;
+    u_getVersion(v);
+    char text[U_MAX_VERSION_STRING_LENGTH];
+    u_versionToString(v, text);
+    u_versionFromString(v, text);
+    sink(text);
+    UErrorCode status = U_ZERO_ERROR;
+    sink(reinterpret_cast<const void *>(uprv_dl_sym(nullptr, "x", &status)));
+    sink(reinterpret_cast<void *>(static_cast<uintptr_t>(uprv_round(2.5) + uprv_trunc(-1.5))));
 }
 
 void invariants() {
@@ -1375,6 +1395,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"trace formatting and callbacks", tracing, false},
     {"uprv_strdup, uprv_strndup, number formatting", byteStrings, true},
     {"invariant characters", invariants, false},
+    {"default locale ID and code page, versions", platform, true},
     {"MaybeStackArray, LocalMemory, LocalPointer", localHelpers, true},
     // containers and sorting
     {"UHashtable: owned keys and values, growth, removal, shrinking, nesting", hashTables, true},

@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "data/udatamem.h"
+#include "foundation/putilimp.h"
 #include "qel/uclean.h"
 #include "qel/udata.h"
 #include "qel/utypes.h"
@@ -16,6 +17,11 @@ int main() {
     printf("qel common library %s\n", U_QEL_VERSION);
     printf("Unicode version:   %s\n", U_UNICODE_VERSION);
     printf("Data package:      %s\n", U_QEL_DATA_NAME);
+    // What the library takes from the host's locale and time-zone settings.
+    const char *localeID = uprv_getDefaultLocaleID();
+    printf("Default locale ID: %s\n", localeID != nullptr ? localeID : "(out of memory)");
+    printf("Default code page: %s\n", uprv_getDefaultCodepage());
+    printf("Time zone:         %s\n", uprv_tzname(0));
     const char *dataPath = u_getDataDirectory();
     printf("Data path:         %s\n", *dataPath != 0 ? dataPath : "(empty; QEL_DATA is not set)");
 
