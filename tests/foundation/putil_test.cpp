@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <limits>
 #include <string>
 #include <vector>
@@ -645,6 +646,40 @@ TEST(PutilZone, OlsonIdCheck) {
     for (const char *id : {"GMT+1", "Etc/GMT-14", "EST5", "EST5EDT,M3.2.0", "a,b", "PST8PDT "}) {
         EXPECT_FALSE(putil_isValidOlsonID(id)) << id;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The remembered values are computed on first use by whichever thread comes
+// first; every thread must see the same answers (and tsan no race).
+TEST(PutilThreads, FirstUseFromManyThreadsAgrees) {
+    setenv("LANG", "de_DE.ISO-8859-1", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    putil_setZoneFilesForTest("/nonexistent/qel/zoneinfo/", "/nonexistent/qel/localtime");
+    constexpr int kThreads = 8;
+    std::string ids[kThreads], pages[kThreads], zones[kThreads];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            const char *id = uprv_getDefaultLocaleID();
+            ids[i] = id != nullptr ? id : "(null)";
+            pages[i] = uprv_getDefaultCodepage();
+            zones[i] = uprv_tzname(0);
+        });
+    }
+    for (std::thread &t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(ids[i], "de_DE");
+        EXPECT_EQ(pages[i], "ISO-8859-1");
+        EXPECT_EQ(zones[i], "US/Eastern");
+    }
+    putil_setZoneFilesForTest(nullptr, nullptr);
 }
 
 }  // namespace
