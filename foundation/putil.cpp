@@ -453,13 +453,12 @@ U_CFUNC_HIDDEN UBool putil_isValidOlsonID(const char *id) { return isValidOlson(
 U_CFUNC_HIDDEN void putil_setZoneFilesForTest(const char *zoneinfoDir, const char *localtimePath) {
     const char *dir = zoneinfoDir != nullptr ? zoneinfoDir : kDefaultZoneinfoDir;
     size_t length = strlen(dir);
-    if (length + 2 > sizeof gZoneinfoDir) {
-        length = 0;  // refused: the default stays
-        dir = kDefaultZoneinfoDir;
+    if (length == 0 || length + 2 > sizeof gZoneinfoDir) {
+        dir = kDefaultZoneinfoDir;  // no usable directory: the default
         length = strlen(dir);
     }
     memcpy(gZoneinfoDir, dir, length + 1);
-    if (length == 0 || gZoneinfoDir[length - 1] != '/') {
+    if (gZoneinfoDir[length - 1] != '/') {
         gZoneinfoDir[length] = '/';
         gZoneinfoDir[length + 1] = 0;
     }

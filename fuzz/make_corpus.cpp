@@ -99,6 +99,20 @@ void utfCorpus() {
     }
 }
 
+void versionCorpus() {
+    const std::string t = "version_fuzz";
+    clearTarget(t);
+    const std::pair<const char *, std::string> texts[] = {
+        {"library", "4.3.4"},         {"longest", "255.255.255.255"}, {"wrap", "300.1"},
+        {"empty-field", "1..2"},      {"five", "1.2.3.4.5"},          {"trailing-dot", "1.2."},
+        {"padded", "0000000000000000001.5"}, {"letters", "1.2a.3"},   {"empty", ""},
+        {"huge", "99999999999999999999999.1"},
+    };
+    for (const auto &e : texts) {
+        write(t, e.first, bytesOf(e.second));
+    }
+}
+
 void unistrCorpus() {
     const std::string t = "unistr_fuzz";
     clearTarget(t);
@@ -468,6 +482,7 @@ int main(int argc, char **argv) {
     }
     gRoot = argv[1];
     utfCorpus();
+    versionCorpus();
     unistrCorpus();
     unistrIndexCorpus();
     ustringCorpus();
