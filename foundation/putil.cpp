@@ -488,16 +488,20 @@ U_CAPI const char *U_EXPORT2 uprv_tzname(int n) {
         gZoneFilesRead = true;
     }
     const char *zone = gRememberedZone;
+    if (zone == nullptr) {
+        // tzset writes tzname and timezone: the probe and the reads stay
+        // under the lock so that two first calls do not race on them. (The
+        // C library keeps the abbreviation strings for the process's life.)
+        zone = zoneFromOffset();
+        if (zone == nullptr) {
+            zone = tzname[n == 1 ? 1 : 0];
+            if (zone == nullptr) {
+                zone = "";
+            }
+        }
+    }
     umtx_unlock(&gPlatformMutex);
-    if (zone != nullptr) {
-        return zone;
-    }
-    zone = zoneFromOffset();
-    if (zone != nullptr) {
-        return zone;
-    }
-    const char *abbreviation = tzname[n == 1 ? 1 : 0];
-    return abbreviation != nullptr ? abbreviation : "";
+    return zone;
 }
 
 // ---- Default locale ID and code page -------------------------------------
