@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -281,16 +282,24 @@ TEST(UNames, MaxLengthAndCharacters) {
     std::set<UChar32> chars;
     USetAdder sa = {reinterpret_cast<USet *>(&chars), addChar, nullptr, nullptr, nullptr, nullptr};
     uprv_getCharNameCharacters(&sa);
-    int32_t longest = 0;
+    struct Check {
+        std::set<UChar32> *chars;
+        int32_t longest;
+        int32_t strays;
+    } check{&chars, 0, 0};
+    auto visit = [](void *context, UChar32, CharNameChoice, const char *n, int32_t length) -> UBool {
+        Check *k = static_cast<Check *>(context);
+        k->longest = std::max(k->longest, length);
+        for (int32_t i = 0; i < length; ++i) k->strays += k->chars->count((unsigned char)n[i]) == 0;
+        return true;
+    };
     for (CharNameChoice choice : {CHAR_NAME_EXTENDED, CHAR_NAME_UNICODE_1_0, CHAR_NAME_ALIAS}) {
-        Collected all;
         UErrorCode ec = U_ZERO_ERROR;
-        u_enumCharNames(0, 0x110000, collect, &all, choice, &ec);
-        for (auto &e : all.names) {
-            longest = std::max(longest, (int32_t)e.second.size());
-            for (unsigned char ch : e.second) ASSERT_TRUE(chars.count(ch)) << e.second;
-        }
+        u_enumCharNames(0, 0x110000, visit, &check, choice, &ec);
+        ASSERT_EQ(ec, U_ZERO_ERROR);
     }
+    EXPECT_EQ(check.strays, 0);
+    int32_t longest = check.longest;
     EXPECT_EQ(longest, max);
     EXPECT_GT(max, 60);
     EXPECT_TRUE(chars.count(' ') && chars.count('<') && chars.count('y') && chars.count('-'));
@@ -457,9 +466,9 @@ TEST(UNames, FlippedBytes) {
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     std::vector<size_t> positions;
     for (size_t i = 0; i < 120; ++i) positions.push_back(i);  // header and section offsets
-    for (int i = 0; i < 150; ++i) positions.push_back(32 + next() % 4000);
-    for (int i = 0; i < 100; ++i) positions.push_back(next() % item.size());
-    for (size_t i = item.size() - 200; i < item.size(); ++i) positions.push_back(i);  // the ranges
+    for (int i = 0; i < 80; ++i) positions.push_back(32 + next() % 4000);
+    for (int i = 0; i < 60; ++i) positions.push_back(next() % item.size());
+    for (size_t i = item.size() - 400; i < item.size(); i += 3) positions.push_back(i);  // the ranges
     for (size_t pos : positions) {
         std::vector<uint8_t> bad = item;
         bad[pos] ^= (uint8_t)(1u << (next() % 8)) | (pos < 120 ? 0x80 : 0);

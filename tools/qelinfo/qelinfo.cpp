@@ -2,18 +2,180 @@
 // library can find of its data: the data path and the items of every
 // package of its own data (the data library, qeldt43l.dat on the data path,
 // packages set by the application).
+//
+//   qelinfo                      the versions and the data
+//   qelinfo char <item>...       the properties of characters, one line each:
+//                                code points (U+00E9, 0x1F600), character
+//                                names (any of the name choices, loose case)
+//                                or UTF-8 text (--text forces the rest to be
+//                                read as text)
 
 #include <dlfcn.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <algorithm>
+#include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "data/udatamem.h"
 #include "foundation/putilimp.h"
+#include "props/defs/propvalues.h"
+#include "qel/uchar.h"
 #include "qel/uclean.h"
 #include "qel/udata.h"
 #include "qel/utypes.h"
+#include "qel/uscript.h"
 #include "qel/uversion.h"
 
-int main() {
+namespace {
+
+// Long value names of the numbering definitions, indexed by value.
+#define QEL_NAME_ROW(c, v, s, l) {v, l},
+struct ValueName {
+    int value;
+    const char *name;
+};
+const ValueName kCategories[] = {QEL_DEFS_GENERAL_CATEGORY(QEL_NAME_ROW)};
+const ValueName kScripts[] = {QEL_DEFS_SCRIPT(QEL_NAME_ROW)};
+const ValueName kBlocks[] = {QEL_DEFS_BLOCK(QEL_NAME_ROW)};
+const ValueName kBidi[] = {QEL_DEFS_BIDI_CLASS(QEL_NAME_ROW)};
+#undef QEL_NAME_ROW
+
+template <size_t N>
+const char *valueName(const ValueName (&table)[N], int value) {
+    for (const ValueName &v : table)
+        if (v.value == value) return v.name;
+    return "?";
+}
+
+std::string hex(UChar32 c) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "U+%04X", (unsigned)c);
+    return buf;
+}
+
+// U+XXXX or 0xXXXX with one to six hexadecimal digits, at most 10FFFF.
+bool parseCodePoint(const char *s, UChar32 &c) {
+    if (!((s[0] == 'U' || s[0] == 'u') && s[1] == '+') && !(s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))) return false;
+    const char *d = s + 2;
+    size_t n = strlen(d);
+    if (n < 1 || n > 6 || strspn(d, "0123456789abcdefABCDEF") != n) return false;
+    unsigned long v = strtoul(d, nullptr, 16);
+    if (v > 0x10FFFF) return false;
+    c = (UChar32)v;
+    return true;
+}
+
+// Reads well-formed UTF-8 into code points; false on any ill-formed sequence.
+bool decodeUtf8(const char *s, std::vector<UChar32> &out) {
+    int32_t i = 0, length = (int32_t)strlen(s);
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) return false;
+        out.push_back(c);
+    }
+    return true;
+}
+
+// Arguments that look like a name: ASCII letters, digits, spaces and
+// hyphens with a space or an upper-case letter run, or an extended name.
+bool looksLikeName(const char *s) {
+    size_t n = strlen(s);
+    if (n >= 2 && s[0] == '<') return true;
+    if (n < 2 || strspn(s, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -") != n) return false;
+    return strchr(s, ' ') != nullptr || strspn(s, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") == n;
+}
+
+std::string mapped(UChar32 c, UChar32 m) { return m == c ? std::string("=") : hex(m); }
+
+int charCommand(int argc, char **argv) {
+    std::vector<UChar32> cps;
+    bool text = false;
+    if (argc == 0) {
+        fprintf(stderr, "usage: qelinfo char [--text] <U+XXXX | 0xXXXX | character name | UTF-8 text>...\n");
+        return 2;
+    }
+    for (int i = 0; i < argc; ++i) {
+        const char *a = argv[i];
+        UChar32 c;
+        if (!text && strcmp(a, "--text") == 0) {
+            text = true;
+        } else if (!text && parseCodePoint(a, c)) {
+            cps.push_back(c);
+        } else if (!text && ((a[0] == 'U' || a[0] == 'u') && a[1] == '+')) {
+            fprintf(stderr, "qelinfo: \"%s\" is not a code point (U+ and one to six hexadecimal digits, at most 10FFFF)\n", a);
+            return 1;
+        } else if (!text && looksLikeName(a)) {
+            UErrorCode ec = U_ZERO_ERROR;
+            c = U_SENTINEL;
+            for (int choice : {CHAR_NAME_EXTENDED, CHAR_NAME_ALIAS, CHAR_NAME_UNICODE_1_0}) {
+                ec = U_ZERO_ERROR;
+                c = u_charFromName((CharNameChoice)choice, a, &ec);
+                if (U_SUCCESS(ec)) break;
+            }
+            if (U_FAILURE(ec)) {
+                fprintf(stderr, "qelinfo: unknown character name \"%s\"%s\n", a,
+                        ec == U_ILLEGAL_CHAR_FOUND ? "" : (std::string(" (") + u_errorName(ec) + ")").c_str());
+                return 1;
+            }
+            cps.push_back(c);
+        } else if (!decodeUtf8(a, cps)) {
+            fprintf(stderr, "qelinfo: \"%s\" is neither a code point (U+XXXX, 0xXXXX up to 10FFFF), a "
+                            "character name nor well-formed UTF-8\n", a);
+            return 1;
+        }
+    }
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"CODE", "NAME", "CATEGORY", "SCRIPT", "BLOCK", "AGE", "NUMERIC", "BIDI", "LOWER",
+                    "UPPER", "TITLE", "FOLD"});
+    for (UChar32 c : cps) {
+        char name[256];
+        UErrorCode ec = U_ZERO_ERROR;
+        u_charName(c, CHAR_NAME_EXTENDED, name, sizeof name, &ec);
+        if (U_FAILURE(ec)) snprintf(name, sizeof name, "(names unavailable: %s)", u_errorName(ec));
+        UVersionInfo age;
+        u_charAge(c, age);
+        char ageText[16], num[32];
+        if (age[0] == 0) snprintf(ageText, sizeof ageText, "-");
+        else snprintf(ageText, sizeof ageText, "%d.%d", age[0], age[1]);
+        double v = u_getNumericValue(c);
+        if (v == U_NO_NUMERIC_VALUE) snprintf(num, sizeof num, "-");
+        else snprintf(num, sizeof num, "%g", v);
+        ec = U_ZERO_ERROR;
+        UScriptCode sc = uscript_getScript(c, &ec);
+        rows.push_back({hex(c), name, valueName(kCategories, u_charType(c)), valueName(kScripts, sc),
+                        valueName(kBlocks, ublock_getCode(c)), ageText, num,
+                        valueName(kBidi, u_charDirection(c)), mapped(c, u_tolower(c)), mapped(c, u_toupper(c)),
+                        mapped(c, u_totitle(c)), mapped(c, u_foldCase(c, U_FOLD_CASE_DEFAULT))});
+    }
+    std::vector<size_t> width(rows[0].size(), 0);
+    for (auto &r : rows)
+        for (size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], r[i].size());
+    for (auto &r : rows) {
+        std::string line;
+        for (size_t i = 0; i < r.size(); ++i) {
+            line += r[i];
+            if (i + 1 < r.size()) line += std::string(width[i] - r[i].size() + 2, ' ');
+        }
+        printf("%s\n", line.c_str());
+    }
+    u_cleanup();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc >= 2 && strcmp(argv[1], "char") == 0) {
+        return charCommand(argc - 2, argv + 2);
+    }
+    if (argc >= 2) {
+        fprintf(stderr, "usage: qelinfo [char <item>...]\n");
+        return 2;
+    }
     printf("qel common library %s\n", U_QEL_VERSION);
     printf("Unicode version:   %s\n", U_UNICODE_VERSION);
     printf("Data package:      %s\n", U_QEL_DATA_NAME);
