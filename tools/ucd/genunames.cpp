@@ -37,7 +37,6 @@ using ucd::Line;
 
 namespace {
 
-const uint32_t kCodePoints = 0x110000;
 const int kFields = 4;          // name, 1.0 name, ISO comment, alias
 const size_t kMaxEntry = 75;    // longest length the nibbles express
 const uint16_t kLiteral = 0xFFFF, kLead = 0xFFFE;
@@ -199,7 +198,7 @@ int main(int argc, char **argv) {
     // the fields). Token bytes are the unused byte values from 1 up: the
     // lowest become lead bytes of two-byte tokens, the rest single-byte tokens.
     bool used[256] = {};
-    used[0] = used[';'] = true;
+    used[0] = used[(unsigned char)';'] = true;
     std::map<std::string, long> freq;
     for (auto &e : fields)
         for (const std::string &f : e.second)
