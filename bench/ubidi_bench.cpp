@@ -12,18 +12,15 @@
 // gets the same paragraphs as UTF-32, converted before timing.
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "qel/ubidi.h"
 
 #if QEL_HAVE_FRIBIDI
@@ -56,25 +53,16 @@ void appendUtf8(const std::string &s, std::vector<uint32_t> &out) {
     }
 }
 
-// The message pairs (original, translation) of one .mo file.
+// The message pairs (original, translation) of one .mo file, up to the
+// first entry that lies outside the file.
 void readMo(const std::string &path, std::vector<std::string> &strings) {
-    std::ifstream in(path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < 28) return;
-    auto word = [&](size_t at) {
-        uint32_t w;
-        std::memcpy(&w, data.data() + at, 4);
-        return w;
-    };
-    if (word(0) != 0x950412de) return;  // little-endian catalogs only
-    uint32_t count = word(8), originals = word(12), translations = word(16);
-    for (uint32_t k = 1; k < count; ++k) {  // entry 0 is the header
-        for (uint32_t table : {originals, translations}) {
-            size_t at = table + 8 * static_cast<size_t>(k);
-            if (at + 8 > data.size()) return;
-            uint32_t len = word(at), off = word(at + 4);
-            if (static_cast<size_t>(off) + len > data.size()) return;
-            strings.push_back(data.substr(off, len));
+    qelbench::MoCatalog mo(qelbench::readFile(path));
+    if (!mo.valid() || mo.bigEndian()) return;  // little-endian catalogs only
+    std::string m;
+    for (uint32_t k = 1; k < mo.count(); ++k) {
+        for (bool translation : {false, true}) {
+            if (!mo.get(k, translation, m)) return;
+            strings.push_back(m);
         }
     }
 }
@@ -100,16 +88,7 @@ const Corpus &corpus() {
         std::vector<std::string> strings;
         for (const char *lang : {"ar", "fa", "ur", "he", "ckb", "ps", "yi", "ug"}) {
             std::string dir = std::string("/usr/share/locale/") + lang + "/LC_MESSAGES";
-            if (DIR *d = opendir(dir.c_str())) {
-                std::vector<std::string> names;
-                while (dirent *e = readdir(d)) {
-                    std::string n = e->d_name;
-                    if (n.size() > 3 && n.compare(n.size() - 3, 3, ".mo") == 0) names.push_back(n);
-                }
-                closedir(d);
-                std::sort(names.begin(), names.end());
-                for (const std::string &n : names) readMo(dir + "/" + n, strings);
-            }
+            for (const std::string &n : qelbench::listDir(dir, true)) readMo(dir + "/" + n, strings);
             readCldr(std::string("/usr/share/unicode/cldr/common/main/") + lang + ".xml", strings);
         }
         Corpus out;

@@ -11,19 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cwctype>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "props/ucase.h"
 #include "qel/uchar.h"
 #include "qel/utf8.h"
@@ -44,91 +39,10 @@ namespace {
 
 constexpr size_t kMaxText = 3u << 20;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The translations of a .mo catalog (either byte order).
-void moTranslations(const std::string &mo, std::vector<std::string> &out) {
-    if (mo.size() < 28) return;
-    auto u32 = [&](size_t off, bool be) -> uint32_t {
-        if (off + 4 > mo.size()) return 0;
-        const uint8_t *p = (const uint8_t *)mo.data() + off;
-        return be ? (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]
-                  : (uint32_t)p[3] << 24 | p[2] << 16 | p[1] << 8 | p[0];
-    };
-    bool be;
-    if (u32(0, false) == 0x950412de) be = false;
-    else if (u32(0, true) == 0x950412de) be = true;
-    else return;
-    uint32_t n = u32(8, be), transTable = u32(16, be);
-    for (uint32_t i = 1; i < n; ++i) {
-        uint32_t len = u32(transTable + 8 * i, be), off = u32(transTable + 8 * i + 4, be);
-        if ((size_t)off + len <= mo.size() && len > 0) out.emplace_back(mo.data() + off, len);
-    }
-}
-
-std::vector<std::string> listDir(const std::string &dir, bool moFiles) {
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name[0] == '.') continue;
-            if (!moFiles || (name.size() > 3 && name.compare(name.size() - 3, 3, ".mo") == 0)) names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Code points of the messages of the given languages (all when empty),
-// round-robin over the languages, each distinct well-formed message once.
-std::vector<UChar32> catalogText(std::vector<std::string> langs) {
-    bool all = langs.empty();
-    if (all) langs = listDir("/usr/share/locale", false);
-    std::vector<std::vector<std::string>> perLang;
-    for (const std::string &lang : langs) {
-        std::string dir = "/usr/share/locale/" + lang + "/LC_MESSAGES";
-        std::vector<std::string> msgs;
-        size_t bytes = 0, share = all ? kMaxText / 16 : kMaxText;
-        for (const std::string &f : listDir(dir, true)) {
-            size_t before = msgs.size();
-            moTranslations(readFile(dir + "/" + f), msgs);
-            for (size_t k = before; k < msgs.size(); ++k) bytes += msgs[k].size();
-            if (bytes >= share) break;
-        }
-        if (!msgs.empty()) perLang.push_back(std::move(msgs));
-    }
-    std::vector<UChar32> text;
-    std::set<std::string> seen;
-    size_t bytes = 0;
-    for (size_t i = 0; bytes < kMaxText; ++i) {
-        bool any = false;
-        for (auto &msgs : perLang) {
-            if (i >= msgs.size()) continue;
-            any = true;
-            const std::string &m = msgs[i];
-            if (!seen.insert(m).second) continue;
-            std::vector<UChar32> cps;
-            bool ok = true;
-            for (int32_t j = 0, n = (int32_t)m.size(); j < n && ok;) {
-                UChar32 c;
-                U8_NEXT((const uint8_t *)m.data(), j, n, c);
-                ok = c >= 0;
-                cps.push_back(c);
-            }
-            if (!ok) continue;
-            text.insert(text.end(), cps.begin(), cps.end());
-            text.push_back(0x0a);
-            bytes += m.size() + 1;
-        }
-        if (!any) break;
-    }
-    return text;
+// Code points of the catalog messages of the given languages (all when
+// empty), each message followed by a line feed.
+std::vector<UChar32> catalogText(const std::vector<std::string> &langs) {
+    return qelbench::codePoints(qelbench::catalogText(langs, kMaxText));
 }
 
 enum Kind { kLatin, kMixed };
@@ -139,13 +53,7 @@ const std::vector<UChar32> &text(Kind kind) {
     if (!t.empty()) return t;
     t = kind == kLatin ? catalogText({"de", "fr", "es", "it", "pt", "nl", "pl", "cs"}) : catalogText({});
     if (t.size() < 65536) {
-        std::string s = readFile(QEL_BENCH_REFDATA "/ucd/5.2.0/NamesList.txt");
-        t.clear();
-        for (int32_t j = 0, n = (int32_t)s.size(); j < n;) {
-            UChar32 c;
-            U8_NEXT((const uint8_t *)s.data(), j, n, c);
-            if (c >= 0) t.push_back(c);
-        }
+        t = qelbench::codePoints(qelbench::readFile(QEL_BENCH_REFDATA "/ucd/5.2.0/NamesList.txt"));
     }
     return t;
 }

@@ -13,18 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "qel/uchar.h"
 #include "qel/uniset.h"
 #include "qel/ustring.h"
@@ -39,98 +35,11 @@ namespace {
 
 constexpr size_t kMaxText = 3u << 20;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The translations of a .mo catalog (little-endian or big-endian).
-void moTranslations(const std::string &mo, std::vector<std::string> &out) {
-    if (mo.size() < 28) return;
-    auto u32 = [&](size_t off, bool be) -> uint32_t {
-        if (off + 4 > mo.size()) return 0;
-        const uint8_t *p = (const uint8_t *)mo.data() + off;
-        return be ? (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]
-                  : (uint32_t)p[3] << 24 | p[2] << 16 | p[1] << 8 | p[0];
-    };
-    bool be;
-    if (u32(0, false) == 0x950412de) be = false;
-    else if (u32(0, true) == 0x950412de) be = true;
-    else return;
-    uint32_t n = u32(8, be), transTable = u32(16, be);
-    for (uint32_t i = 1; i < n; ++i) {  // entry 0 is the header
-        uint32_t len = u32(transTable + 8 * i, be), off = u32(transTable + 8 * i + 4, be);
-        if ((size_t)off + len <= mo.size() && len > 0) out.emplace_back(mo.data() + off, len);
-    }
-}
-
-bool isWellFormed(const std::string &s) {
-    int32_t i = 0, n = (int32_t)s.size();
-    while (i < n) {
-        UChar32 c;
-        U8_NEXT((const uint8_t *)s.data(), i, n, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
-
+// The catalog messages of the given languages (all when empty), cut to at
+// most kMaxText bytes at a character boundary.
 std::string catalogText(const std::vector<std::string> &langs) {
-    std::vector<std::string> dirs;
-    if (langs.empty()) {
-        if (DIR *d = opendir("/usr/share/locale")) {
-            while (dirent *e = readdir(d)) {
-                if (e->d_name[0] != '.') dirs.push_back(e->d_name);
-            }
-            closedir(d);
-        }
-        std::sort(dirs.begin(), dirs.end());
-    } else {
-        dirs = langs;
-    }
-    // Round-robin over the languages so that mixed text mixes scripts.
-    std::vector<std::vector<std::string>> perLang;
-    for (const std::string &lang : dirs) {
-        std::string dir = "/usr/share/locale/" + lang + "/LC_MESSAGES";
-        std::vector<std::string> files;
-        if (DIR *d = opendir(dir.c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string name = e->d_name;
-                if (name.size() > 3 && name.compare(name.size() - 3, 3, ".mo") == 0) files.push_back(dir + "/" + name);
-            }
-            closedir(d);
-        }
-        std::sort(files.begin(), files.end());
-        // A share of the text per language is enough; reading stops there.
-        size_t share = langs.empty() ? kMaxText / 16 : kMaxText;
-        std::vector<std::string> msgs;
-        size_t bytes = 0;
-        for (const std::string &f : files) {
-            size_t before = msgs.size();
-            moTranslations(readFile(f), msgs);
-            for (size_t k = before; k < msgs.size(); ++k) bytes += msgs[k].size();
-            if (bytes >= share) break;
-        }
-        if (!msgs.empty()) perLang.push_back(std::move(msgs));
-    }
-    std::string text;
-    std::set<std::string> seen;
-    for (size_t i = 0; text.size() < kMaxText; ++i) {
-        bool any = false;
-        for (auto &msgs : perLang) {
-            if (i >= msgs.size()) continue;
-            any = true;
-            const std::string &m = msgs[i];
-            if (isWellFormed(m) && seen.insert(m).second) {
-                text += m;
-                text += '\n';
-            }
-        }
-        if (!any) break;
-    }
+    std::string text = qelbench::catalogText(langs, kMaxText);
     if (text.size() > kMaxText) text.resize(kMaxText);
-    // Cut back to a character boundary.
     while (!text.empty() && U8_IS_TRAIL((uint8_t)text.back())) text.pop_back();
     if (!text.empty() && (uint8_t)text.back() >= 0xc0) text.pop_back();
     return text;
@@ -148,7 +57,7 @@ const std::string &text8(Kind kind) {
     default: s = catalogText({}); break;
     }
     if (s.size() < 65536) {
-        s = readFile(kind == kLatin ? QEL_BENCH_REFDATA "/ucd/5.2.0/NamesList.txt" : QEL_BENCH_REFDATA "/thai/words.txt");
+        s = qelbench::readFile(kind == kLatin ? QEL_BENCH_REFDATA "/ucd/5.2.0/NamesList.txt" : QEL_BENCH_REFDATA "/thai/words.txt");
     }
     return s;
 }
