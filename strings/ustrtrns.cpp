@@ -20,12 +20,18 @@
  * (no unpaired surrogates) and D90 for UTF-32 (scalar values only).
  */
 #include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 #include "foundation/cmemory.h"
 #include "qel/ustring.h"
 #include "qel/utf.h"
 #include "strings/ustr_imp.h"
+#include "strings/utfpath.h"
 
 namespace {
 
@@ -485,18 +491,308 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
     dst = d;
 }
 
+/* ------------------------------------------------------------------ */
+/* Vector blocks (x86-64: SSE2 always, AVX2 when the processor has it) */
+/* ------------------------------------------------------------------ */
+
+/*
+ * The vector steps take a block of well-formed text whole and leave any
+ * block that holds something else (an ill-formed sequence, a four-byte
+ * sequence, a surrogate pair) to the scalar steps, so that every result,
+ * status, substitution count and error position is the scalar one. They
+ * read only inside the source (the bulk loops run only while a block and
+ * its look-ahead remain) and write exactly the units or bytes they
+ * convert.
+ *
+ * A UTF-8 block is taken when every byte is ASCII, a lead byte of a two-
+ * or three-byte sequence, or a trail byte, and the trail bytes are exactly
+ * those the leads call for, with the second-byte limits of Table 3-7 for
+ * E0 (A0..BF) and ED (80..9F); C0, C1 and F5..FF are never leads, and
+ * the four-byte leads F0..F4 go to the scalar steps. A sequence cut off
+ * by the end of the block is left for the next block.
+ */
+#if defined(__x86_64__)
+
+struct Utf8BlockMasks {
+    uint32_t ascii, cont, lead2, lead3, badSecond;
+};
+
+/* Bit k of the result: the characters that start in the first w bytes and end there. */
+inline bool utf8Block(const Utf8BlockMasks &m, int w, uint32_t &starts, int &consumed) {
+    const uint32_t all = w == 32 ? 0xffffffffU : ((1U << w) - 1);
+    if (((m.ascii | m.cont | m.lead2 | m.lead3) & all) != all || m.badSecond != 0) {
+        return false;
+    }
+    const uint32_t leads = m.lead2 | m.lead3;
+    const uint32_t expected = ((leads << 1) | (m.lead3 << 2)) & all;
+    if (expected != m.cont) {
+        return false;
+    }
+    const uint32_t top = 1U << (w - 1);
+    consumed = (leads & top) != 0 ? w - 1 : ((m.lead3 & (top >> 1)) != 0 ? w - 2 : w);
+    starts = (m.ascii | leads) & (consumed == 32 ? 0xffffffffU : ((1U << consumed) - 1));
+    return true;
+}
+
+/* The units at the set bits of starts, in order (values holds a unit for every byte position). */
+inline void compactUnits(UChar *&d, const UChar *values, uint32_t starts) {
+    UChar *p = d;
+    while (starts != 0) {
+        *p++ = values[__builtin_ctz(starts)];
+        starts &= starts - 1;
+    }
+    d = p;
+}
+
+/*
+ * The classes of the sixteen bytes at s; s[16] and s[17] must be readable
+ * (the second byte of a sequence that starts at s[15]).
+ */
+inline Utf8BlockMasks classify16(__m128i x, __m128i x1) {
+    const __m128i ge80 = _mm_set1_epi8((char)0xc0);
+    Utf8BlockMasks m;
+    m.ascii = (uint32_t)(~_mm_movemask_epi8(x)) & 0xffff;
+    m.cont = (uint32_t)_mm_movemask_epi8(_mm_cmplt_epi8(x, ge80));
+    m.lead2 = (uint32_t)_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8((char)0xc1)), _mm_cmplt_epi8(x, _mm_set1_epi8((char)0xe0))));
+    m.lead3 = (uint32_t)_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8((char)0xdf)), _mm_cmplt_epi8(x, _mm_set1_epi8((char)0xf0))));
+    /* E0 needs a second byte from A0 on, ED one below A0 (no overlong forms, no surrogates). */
+    const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(x1, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x20));
+    const __m128i bad = _mm_or_si128(_mm_andnot_si128(high, _mm_cmpeq_epi8(x, _mm_set1_epi8((char)0xe0))),
+                                     _mm_and_si128(high, _mm_cmpeq_epi8(x, _mm_set1_epi8((char)0xed))));
+    m.badSecond = (uint32_t)_mm_movemask_epi8(bad);
+    return m;
+}
+
+/*
+ * The unit each byte position would start, eight positions of 16-bit
+ * lanes: x the byte, x1 and x2 the next two (as ASCII, two- or
+ * three-byte lead).
+ */
+inline __m128i unitsOf8(__m128i x, __m128i x1, __m128i x2) {
+    const __m128i low6 = _mm_set1_epi16(0x3f);
+    const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, _mm_set1_epi16(0x1f)), 6), _mm_and_si128(x1, low6));
+    const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(x, 12), _mm_slli_epi16(_mm_and_si128(x1, low6), 6)),
+                                       _mm_and_si128(x2, low6));
+    const __m128i isAscii = _mm_cmplt_epi16(x, _mm_set1_epi16(0x80));
+    const __m128i isTwo = _mm_cmplt_epi16(x, _mm_set1_epi16(0xe0));
+    const __m128i multi = _mm_or_si128(_mm_and_si128(isTwo, two), _mm_andnot_si128(isTwo, three));
+    return _mm_or_si128(_mm_and_si128(isAscii, x), _mm_andnot_si128(isAscii, multi));
+}
+
+/* Sixteen bytes of UTF-8 (s has 18 readable bytes, d room for 16 units); false when not taken. */
+inline bool utf8Block16(const uint8_t *&s, UChar *&d) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const int nonAscii = _mm_movemask_epi8(x);
+    const __m128i zero = _mm_setzero_si128();
+    if (nonAscii == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(x, zero));
+        s += 16;
+        d += 16;
+        return true;
+    }
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 1));
+    uint32_t starts;
+    int consumed;
+    if (!utf8Block(classify16(x, x1), 16, starts, consumed)) {
+        return false;
+    }
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 2));
+    UChar values[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(values),
+                     unitsOf8(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(x1, zero), _mm_unpacklo_epi8(x2, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(values + 8),
+                     unitsOf8(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(x1, zero), _mm_unpackhi_epi8(x2, zero)));
+    compactUnits(d, values, starts);
+    s += consumed;
+    return true;
+}
+
+/* As utf8Block16 over sixteen bytes, counting the units. */
+inline bool countBlock16(const uint8_t *&s, int32_t &length) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    if (_mm_movemask_epi8(x) == 0) {
+        s += 16;
+        length += 16;
+        return true;
+    }
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 1));
+    uint32_t starts;
+    int consumed;
+    if (!utf8Block(classify16(x, x1), 16, starts, consumed)) {
+        return false;
+    }
+    length += __builtin_popcount(starts);
+    s += consumed;
+    return true;
+}
+
+/*
+ * The bulk loop of the SSE2 path: vector blocks while they are taken, the
+ * scalar steps of bulkFromUtf8 for a block that is not.
+ */
+void bulkFromUtf8Sse2(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    while (limit - s >= 32 && dLimit - d >= 16) {
+        /* Runs of three-byte characters (CJK) go faster through the word steps than through compaction. */
+        if ((s[0] & 0xf0) == 0xe0 && threeByteRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        if (utf8Block16(s, d)) {
+            continue;
+        }
+        if (threeByteRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        if (!stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d)) {
+            break;
+        }
+    }
+    src = s;
+    dst = d;
+}
+
+void countUtf8Sse2(const uint8_t *&src, const uint8_t *limit, int32_t &length) {
+    const uint8_t *s = src;
+    while (limit - s >= 32 && countBlock16(s, length)) {
+    }
+    src = s;
+}
+
+__attribute__((target("avx2"))) inline Utf8BlockMasks classify32(__m256i x, __m256i x1) {
+    Utf8BlockMasks m;
+    m.ascii = ~(uint32_t)_mm256_movemask_epi8(x);
+    m.cont = (uint32_t)_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8((char)0xc0), x));
+    m.lead2 = (uint32_t)_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8((char)0xc1)),
+                                                              _mm256_cmpgt_epi8(_mm256_set1_epi8((char)0xe0), x)));
+    m.lead3 = (uint32_t)_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpgt_epi8(x, _mm256_set1_epi8((char)0xdf)),
+                                                              _mm256_cmpgt_epi8(_mm256_set1_epi8((char)0xf0), x)));
+    const __m256i high =
+        _mm256_cmpeq_epi8(_mm256_and_si256(x1, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x20));
+    const __m256i bad =
+        _mm256_or_si256(_mm256_andnot_si256(high, _mm256_cmpeq_epi8(x, _mm256_set1_epi8((char)0xe0))),
+                        _mm256_and_si256(high, _mm256_cmpeq_epi8(x, _mm256_set1_epi8((char)0xed))));
+    m.badSecond = (uint32_t)_mm256_movemask_epi8(bad);
+    return m;
+}
+
+__attribute__((target("avx2"))) inline __m256i unitsOf16(__m256i x, __m256i x1, __m256i x2) {
+    const __m256i low6 = _mm256_set1_epi16(0x3f);
+    const __m256i two =
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(x, _mm256_set1_epi16(0x1f)), 6), _mm256_and_si256(x1, low6));
+    const __m256i three = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(x, 12), _mm256_slli_epi16(_mm256_and_si256(x1, low6), 6)),
+        _mm256_and_si256(x2, low6));
+    const __m256i isAscii = _mm256_cmpgt_epi16(_mm256_set1_epi16(0x80), x);
+    const __m256i isTwo = _mm256_cmpgt_epi16(_mm256_set1_epi16(0xe0), x);
+    const __m256i multi = _mm256_blendv_epi8(three, two, isTwo);
+    return _mm256_blendv_epi8(multi, x, isAscii);
+}
+
+__attribute__((target("avx2"))) inline __m256i widen16(const uint8_t *p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+/* Thirty-two bytes of UTF-8 (s has 34 readable bytes, d room for 32 units). */
+__attribute__((target("avx2"))) inline bool utf8Block32(const uint8_t *&s, UChar *&d) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+    if (_mm256_movemask_epi8(x) == 0) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), widen16(s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 16), widen16(s + 16));
+        s += 32;
+        d += 32;
+        return true;
+    }
+    uint32_t starts;
+    int consumed;
+    if (!utf8Block(classify32(x, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1))), 32, starts,
+                   consumed)) {
+        return false;
+    }
+    UChar values[32];
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(values), unitsOf16(widen16(s), widen16(s + 1), widen16(s + 2)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(values + 16),
+                        unitsOf16(widen16(s + 16), widen16(s + 17), widen16(s + 18)));
+    compactUnits(d, values, starts);
+    s += consumed;
+    return true;
+}
+
+__attribute__((target("avx2"))) inline bool countBlock32(const uint8_t *&s, int32_t &length) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+    if (_mm256_movemask_epi8(x) == 0) {
+        s += 32;
+        length += 32;
+        return true;
+    }
+    uint32_t starts;
+    int consumed;
+    if (!utf8Block(classify32(x, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1))), 32, starts,
+                   consumed)) {
+        return false;
+    }
+    length += __builtin_popcount(starts);
+    s += consumed;
+    return true;
+}
+
+/* The bulk loop of the AVX2 path (34 readable bytes and 32 units of room per block). */
+__attribute__((target("avx2"))) void bulkFromUtf8Avx2(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
+                                                      UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    while (limit - s >= 64 && dLimit - d >= 32) {
+        /* Runs of three-byte characters (CJK) go faster through the word steps than through compaction. */
+        if ((s[0] & 0xf0) == 0xe0 && threeByteRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        if (utf8Block32(s, d)) {
+            continue;
+        }
+        if (threeByteRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        if (!stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d)) {
+            break;
+        }
+    }
+    bulkFromUtf8Sse2(s, limit, d, dLimit);
+    src = s;
+    dst = d;
+}
+
+__attribute__((target("avx2"))) void countUtf8Avx2(const uint8_t *&src, const uint8_t *limit, int32_t &length) {
+    const uint8_t *s = src;
+    while (limit - s >= 34 && countBlock32(s, length)) {
+    }
+    countUtf8Sse2(s, limit, length);
+    src = s;
+}
+
+#endif /* __x86_64__ */
+
 /* One decoder step: a character (s < limit), or -1 past an ill-formed sequence. */
 typedef UChar32 NextFn(const uint8_t *&s, const uint8_t *limit);
 
 /* A decoder's bulk loop: well-formed text while it and the buffer hold a round of the worst case. */
 typedef void BulkFn(const uint8_t *&s, const uint8_t *limit, UChar *&d, UChar *dLimit);
 
+/* A decoder's counting loop: adds the units of well-formed text, stops before anything else. */
+typedef void CountFn(const uint8_t *&s, const uint8_t *limit, int32_t &length);
+
+/* The counting of the scalar path: the ASCII blocks of countUtf16 alone. */
+inline void countNone(const uint8_t *&, const uint8_t *, int32_t &) {}
+
 /* Counts the UTF-16 length of UTF-8 from s to limit (the counting phase). */
-template <NextFn next>
+template <NextFn next, CountFn countBulk>
 int32_t countUtf16(const uint8_t *s, const uint8_t *limit, UChar32 subchar, int32_t &numSubs,
                    UErrorCode *pErrorCode) {
     int32_t length = 0;
     while (s < limit) {
+        countBulk(s, limit, length);
         while (limit - s >= 16 && ascii16(s)) {
             s += 16;
             length += 16;
@@ -520,7 +816,7 @@ int32_t countUtf16(const uint8_t *s, const uint8_t *limit, UChar32 subchar, int3
  * at a time at the rest, and from the first character that does not fit
  * (or its trail surrogate), counting.
  */
-template <NextFn next, BulkFn bulk>
+template <NextFn next, BulkFn bulk, CountFn countBulk>
 UChar *toUtf16(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const uint8_t *s,
                const uint8_t *limit, UChar32 subchar, int32_t *pNumSubstitutions,
                UErrorCode *pErrorCode) {
@@ -550,7 +846,7 @@ UChar *toUtf16(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const ui
     }
     int32_t length = (int32_t)(d - dest) + pending;
     if (s < limit) {
-        length += countUtf16<next>(s, limit, subchar, numSubs, pErrorCode);
+        length += countUtf16<next, countBulk>(s, limit, subchar, numSubs, pErrorCode);
         if (U_FAILURE(*pErrorCode)) {
             return nullptr;
         }
@@ -569,8 +865,20 @@ UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const c
         return nullptr;
     }
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
-    return toUtf16<nextUtf8, bulkFromUtf8>(dest, destCapacity, pDestLength, s, s + srcLength, subchar,
-                                           pNumSubstitutions, pErrorCode);
+#if defined(__x86_64__)
+    switch (qel::utfTransformPath()) {
+    case qel::UTF_PATH_AVX2:
+        return toUtf16<nextUtf8, bulkFromUtf8Avx2, countUtf8Avx2>(dest, destCapacity, pDestLength, s, s + srcLength,
+                                                                  subchar, pNumSubstitutions, pErrorCode);
+    case qel::UTF_PATH_SSE2:
+        return toUtf16<nextUtf8, bulkFromUtf8Sse2, countUtf8Sse2>(dest, destCapacity, pDestLength, s, s + srcLength,
+                                                                  subchar, pNumSubstitutions, pErrorCode);
+    default:
+        break;
+    }
+#endif
+    return toUtf16<nextUtf8, bulkFromUtf8, countNone>(dest, destCapacity, pDestLength, s, s + srcLength, subchar,
+                                                      pNumSubstitutions, pErrorCode);
 }
 
 /* ------------------------------------------------------------------ */
@@ -807,12 +1115,191 @@ inline void bulkToUtf8(const UChar *&src, const UChar *limit, uint8_t *&dst, uin
     dst = d;
 }
 
-char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
-             int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
-             UErrorCode *pErrorCode) {
-    if (!beginWithSub(dest, destCapacity, src, srcLength, subchar, pNumSubstitutions, pErrorCode)) {
-        return nullptr;
+/* ------------------------------------------------------------------ */
+/* Vector blocks of UTF-16 (x86-64)                                    */
+/* ------------------------------------------------------------------ */
+
+/*
+ * A block of sixteen UTF-16 units is taken when it holds no surrogate:
+ * every unit is then a character of one to three bytes. Blocks with a
+ * surrogate (pairs, unpaired ones) go to the scalar steps.
+ */
+#if defined(__x86_64__)
+
+/*
+ * The UTF-8 bytes of four units (32-bit lanes, each below U+10000 and no
+ * surrogate), the first byte lowest: one byte below U+0080, two below
+ * U+0800, else three.
+ */
+inline __m128i bytesOf4(__m128i u) {
+    const __m128i low6 = _mm_set1_epi32(0x3f);
+    const __m128i trail1 = _mm_slli_epi32(_mm_or_si128(_mm_and_si128(u, low6), _mm_set1_epi32(0x80)), 8);
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 6), _mm_set1_epi32(0xc0)), trail1);
+    const __m128i three = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi32(u, 12), _mm_set1_epi32(0xe0)),
+                     _mm_slli_epi32(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(u, 6), low6), _mm_set1_epi32(0x80)), 8)),
+        _mm_slli_epi32(trail1, 8));
+    const __m128i isAscii = _mm_cmplt_epi32(u, _mm_set1_epi32(0x80));
+    const __m128i isTwo = _mm_cmplt_epi32(u, _mm_set1_epi32(0x800));
+    const __m128i multi = _mm_or_si128(_mm_and_si128(isTwo, two), _mm_andnot_si128(isTwo, three));
+    return _mm_or_si128(_mm_and_si128(isAscii, u), _mm_andnot_si128(isAscii, multi));
+}
+
+inline int32_t utf8LengthOfUnit(uint32_t u) {
+    return 1 + (u >= 0x80) + (u >= 0x800);
+}
+
+/*
+ * Writes the encoded units of a block one after the other. Each but the
+ * last three is stored as a four-byte word whose extra bytes the next
+ * units overwrite; the last three are written byte by byte, so that
+ * nothing lands past the result.
+ */
+inline void putEncodedUnits(uint8_t *&dst, const uint32_t *words, const UChar *units) {
+    uint8_t *d = dst;
+    for (int k = 0; k < 13; ++k) {
+        memcpy(d, &words[k], 4);
+        d += utf8LengthOfUnit(units[k]);
     }
+    for (int k = 13; k < 16; ++k) {
+        const uint32_t w = words[k];
+        const int32_t n = utf8LengthOfUnit(units[k]);
+        d[0] = (uint8_t)w;
+        if (n > 1) {
+            d[1] = (uint8_t)(w >> 8);
+            if (n > 2) {
+                d[2] = (uint8_t)(w >> 16);
+            }
+        }
+        d += n;
+    }
+    dst = d;
+}
+
+/* Sixteen units (s has 16 readable units, d room for 48 bytes); false when not taken. */
+inline bool utf16Block16(const UChar *&s, uint8_t *&d) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 8));
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16((short)0xff80)), zero)) ==
+        0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(a, b));
+        s += 16;
+        d += 16;
+        return true;
+    }
+    const __m128i top = _mm_set1_epi16((short)0xf800), sur = _mm_set1_epi16((short)0xd800);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(a, top), sur),
+                                       _mm_cmpeq_epi16(_mm_and_si128(b, top), sur))) != 0) {
+        return false;
+    }
+    uint32_t words[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(words), bytesOf4(_mm_unpacklo_epi16(a, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(words + 4), bytesOf4(_mm_unpackhi_epi16(a, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(words + 8), bytesOf4(_mm_unpacklo_epi16(b, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(words + 12), bytesOf4(_mm_unpackhi_epi16(b, zero)));
+    putEncodedUnits(d, words, s);
+    s += 16;
+    return true;
+}
+
+/* The bulk loop of the SSE2 path: vector blocks, the scalar steps for a block with a surrogate. */
+void bulkToUtf8Sse2(const UChar *&src, const UChar *limit, uint8_t *&dst, uint8_t *dLimit) {
+    const UChar *s = src;
+    uint8_t *d = dst;
+    while (limit - s >= 16 && dLimit - d >= 48) {
+        if (utf16Block16(s, d)) {
+            continue;
+        }
+        if (limit - s < 32 || threeByteUnitRun(s, limit, d, dLimit)) {
+            break;
+        }
+        if (!stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d)) {
+            break;
+        }
+    }
+    bulkToUtf8(s, limit, d, dLimit);
+    src = s;
+    dst = d;
+}
+
+__attribute__((target("avx2"))) inline __m256i bytesOf8(__m256i u) {
+    const __m256i low6 = _mm256_set1_epi32(0x3f);
+    const __m256i trail1 = _mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(u, low6), _mm256_set1_epi32(0x80)), 8);
+    const __m256i two = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xc0)), trail1);
+    const __m256i three = _mm256_or_si256(
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xe0)),
+            _mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), low6), _mm256_set1_epi32(0x80)),
+                              8)),
+        _mm256_slli_epi32(trail1, 8));
+    const __m256i isAscii = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x80), u);
+    const __m256i isTwo = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800), u);
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(three, two, isTwo), u, isAscii);
+}
+
+/* As utf16Block16, with a first look at thirty-two units of ASCII (s has 32 readable units, d room for 48 bytes). */
+__attribute__((target("avx2"))) inline bool utf16Block16Avx2(const UChar *&s, uint8_t *&d) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 16));
+    const __m256i nonAscii = _mm256_set1_epi16((short)0xff80);
+    if (_mm256_testz_si256(_mm256_or_si256(a, b), nonAscii)) {
+        /* packus works within 128-bit lanes: reorder the 64-bit quarters. */
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xd8));
+        s += 32;
+        d += 32;
+        return true;
+    }
+    if (_mm256_testz_si256(a, nonAscii)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                         _mm_packus_epi16(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
+        s += 16;
+        d += 16;
+        return true;
+    }
+    const __m256i sur = _mm256_cmpeq_epi16(_mm256_and_si256(a, _mm256_set1_epi16((short)0xf800)),
+                                           _mm256_set1_epi16((short)0xd800));
+    if (!_mm256_testz_si256(sur, sur)) {
+        return false;
+    }
+    uint32_t words[16];
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(words), bytesOf8(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(a))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + 8),
+                        bytesOf8(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(a, 1))));
+    putEncodedUnits(d, words, s);
+    s += 16;
+    return true;
+}
+
+__attribute__((target("avx2"))) void bulkToUtf8Avx2(const UChar *&src, const UChar *limit, uint8_t *&dst,
+                                                    uint8_t *dLimit) {
+    const UChar *s = src;
+    uint8_t *d = dst;
+    while (limit - s >= 32 && dLimit - d >= 48) {
+        if (utf16Block16Avx2(s, d)) {
+            continue;
+        }
+        if (threeByteUnitRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        if (!stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d)) {
+            break;
+        }
+    }
+    bulkToUtf8Sse2(s, limit, d, dLimit);
+    src = s;
+    dst = d;
+}
+
+#endif /* __x86_64__ */
+
+/* An encoder's bulk loop: well-formed text while it and the buffer hold a round of the worst case. */
+typedef void ToBulkFn(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t *dLimit);
+
+template <ToBulkFn bulk>
+char *toUtf8Body(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+                 int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+                 UErrorCode *pErrorCode) {
     const UChar *s = src;
     const UChar *limit = s + srcLength;
     uint8_t *d = reinterpret_cast<uint8_t *>(dest);
@@ -826,7 +1313,7 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
             s += 16;
             d += 16;
         }
-        bulkToUtf8(s, limit, d, dLimit);
+        bulk(s, limit, d, dLimit);
         if (s >= limit) {
             break;
         }
@@ -860,6 +1347,28 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
         }
     }
     return finish(dest, destCapacity, length, numSubs, pNumSubstitutions, pDestLength, pErrorCode);
+}
+
+char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
+             int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
+             UErrorCode *pErrorCode) {
+    if (!beginWithSub(dest, destCapacity, src, srcLength, subchar, pNumSubstitutions, pErrorCode)) {
+        return nullptr;
+    }
+#if defined(__x86_64__)
+    switch (qel::utfTransformPath()) {
+    case qel::UTF_PATH_AVX2:
+        return toUtf8Body<bulkToUtf8Avx2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
+                                          pNumSubstitutions, pErrorCode);
+    case qel::UTF_PATH_SSE2:
+        return toUtf8Body<bulkToUtf8Sse2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
+                                          pNumSubstitutions, pErrorCode);
+    default:
+        break;
+    }
+#endif
+    return toUtf8Body<bulkToUtf8>(dest, destCapacity, pDestLength, src, srcLength, subchar, pNumSubstitutions,
+                                  pErrorCode);
 }
 
 /* ------------------------------------------------------------------ */
@@ -896,7 +1405,76 @@ inline int32_t lenientUnits(uint8_t b, const uint8_t *t, UChar out[2]) {
     }
 }
 
+/*
+ * The lenient decoding of a counted source into a buffer that holds a unit
+ * for every byte (so that no step checks the room). Returns the end of
+ * the result.
+ */
+template <BulkFn bulk>
+UChar *lenientCounted(const uint8_t *s, const uint8_t *limit, UChar *d, UChar *dLimit) {
+    while (s < limit) {
+        while (limit - s >= 16 && ascii16(s)) {
+            widen16(d, s);
+            s += 16;
+            d += 16;
+        }
+        bulk(s, limit, d, dLimit);
+        if (s >= limit) {
+            break;
+        }
+        uint8_t b = *s++;
+        int32_t n = lenientTrailCount(b);
+        if (limit - s < n) {
+            *d++ = 0xfffd;
+            break;
+        }
+        UChar units[2];
+        int32_t m = lenientUnits(b, s, units);
+        s += n;
+        *d++ = units[0];
+        if (m == 2) {
+            *d++ = units[1];
+        }
+    }
+    return d;
+}
+
 }  // namespace
+
+U_NAMESPACE_BEGIN
+
+UtfPath utfTransformPath() {
+    static const UtfPath path = []() {
+#if defined(__x86_64__)
+        /* AVX2: the CPUID feature bit, and the operating system saving the YMM registers (XCR0 bits 1 and 2). */
+        bool avx2 = false;
+        unsigned int a, b, c, d;
+        if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE) != 0 && (c & bit_AVX) != 0) {
+            unsigned int lo, hi;
+            __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+            if ((lo & 6) == 6 && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0) {
+                avx2 = true;
+            }
+        }
+        const UtfPath best = avx2 ? UTF_PATH_AVX2 : UTF_PATH_SSE2;
+        const char *forced = getenv("QEL_UTF_PATH");
+        if (forced != nullptr) {
+            if (strcmp(forced, "scalar") == 0) {
+                return UTF_PATH_SCALAR;
+            }
+            if (strcmp(forced, "sse2") == 0) {
+                return UTF_PATH_SSE2;
+            }
+        }
+        return best;
+#else
+        return UTF_PATH_SCALAR;
+#endif
+    }();
+    return path;
+}
+
+U_NAMESPACE_END
 
 U_CAPI UChar *U_EXPORT2
 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const char *src,
@@ -944,30 +1522,22 @@ u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, co
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             return nullptr;
         }
-        const uint8_t *limit = s + srcLength;
-        while (s < limit) {
-            while (limit - s >= 16 && ascii16(s)) {
-                widen16(d, s);
-                s += 16;
-                d += 16;
-            }
-            if (s >= limit) {
-                break;
-            }
-            uint8_t b = *s++;
-            int32_t n = lenientTrailCount(b);
-            if (limit - s < n) {
-                *d++ = 0xfffd;
-                break;
-            }
-            UChar units[2];
-            int32_t m = lenientUnits(b, s, units);
-            s += n;
-            *d++ = units[0];
-            if (m == 2) {
-                *d++ = units[1];
-            }
+        /* Well-formed text decodes as the strict conversion decodes it: its bulk loop applies. */
+#if defined(__x86_64__)
+        switch (qel::utfTransformPath()) {
+        case qel::UTF_PATH_AVX2:
+            d = lenientCounted<bulkFromUtf8Avx2>(s, s + srcLength, d, limitOf(dest, destCapacity));
+            break;
+        case qel::UTF_PATH_SSE2:
+            d = lenientCounted<bulkFromUtf8Sse2>(s, s + srcLength, d, limitOf(dest, destCapacity));
+            break;
+        default:
+            d = lenientCounted<bulkFromUtf8>(s, s + srcLength, d, limitOf(dest, destCapacity));
+            break;
         }
+#else
+        d = lenientCounted<bulkFromUtf8>(s, s + srcLength, d, limitOf(dest, destCapacity));
+#endif
         length = (int32_t)(d - dest);
     } else {
         UChar *dLimit = limitOf(dest, destCapacity);
@@ -1238,6 +1808,6 @@ u_strFromJavaModifiedUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDe
         return nullptr;
     }
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
-    return toUtf16<nextJava, bulkFromJava>(dest, destCapacity, pDestLength, s, limitOf(s, srcLength),
+    return toUtf16<nextJava, bulkFromJava, countNone>(dest, destCapacity, pDestLength, s, limitOf(s, srcLength),
                                            subchar, pNumSubstitutions, pErrorCode);
 }

@@ -14,6 +14,7 @@
 #include "qel/ustring.h"
 #include "qel/utf.h"
 #include "strings/ustr_imp.h"
+#include "strings/utfpath.h"
 #include "support/failing_allocator.h"
 #include "support/utf_text.h"
 
@@ -1093,6 +1094,107 @@ TEST(Transformations, ShapedTextOfEveryStyleAgainstSingleSteps) {
                         return w;
                     });
                 if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The path forced by QEL_UTF_PATH is the one taken (CTest runs the UTF
+// tests once per path); without the variable the processor decides.
+TEST(UtfPaths, TheForcedPathIsTaken) {
+    const char *forced = getenv("QEL_UTF_PATH");
+    const qel::UtfPath path = qel::utfTransformPath();
+    EXPECT_EQ(path, qel::utfTransformPath());
+#if defined(__x86_64__)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    if (forced == nullptr || strcmp(forced, "avx2") == 0) {
+        EXPECT_EQ(path, avx2 ? qel::UTF_PATH_AVX2 : qel::UTF_PATH_SSE2);
+    } else if (strcmp(forced, "sse2") == 0) {
+        EXPECT_EQ(path, qel::UTF_PATH_SSE2);
+    } else if (strcmp(forced, "scalar") == 0) {
+        EXPECT_EQ(path, qel::UTF_PATH_SCALAR);
+    }
+#else
+    (void)forced;
+    EXPECT_EQ(path, qel::UTF_PATH_SCALAR);
+#endif
+}
+
+// Texts of every kind around every block size of the vector and scalar
+// paths (16 and 32 bytes or units, the 32/64 bounds of the bulk loops),
+// each with an ill-formed or a different sequence at every position:
+// conversion, substitution count, the measuring call and the strict
+// verdict against single steps.
+TEST(UtfPaths, BlockSizesWithADisruptionAtEveryPosition) {
+    const Points kinds[] = {{0x61}, {0x61, 0x62, 0xe9, 0x63}, {0x436, 0x20}, {0x4e2d}, {0x4e2d, 0x61},
+                            {0x1f600}, {0x61, 0x436, 0x4e2d, 0x1f600, 0x7ff, 0x800, 0xffff, 0xe000}};
+    const Bytes disruptions[] = {{0xe0, 0x9f, 0xbf}, {0xed, 0xa0, 0x80}, {0xc1, 0xbf}, {0x80}, {0xe4, 0xb8},
+                                 {0xf4, 0x90, 0x80, 0x80}, {0xe0, 0xa0, 0x80}, {0xed, 0x9f, 0xbf}, {0xff}};
+    const Units disruptions16[] = {{0xd800}, {0xdfff}, {0xd83d, 0xde00}, {0x7f}, {0x80}, {0x800}};
+    const size_t sizes[] = {15, 16, 17, 31, 32, 33, 63, 64, 65, 66, 97, 129};
+    for (const Points &kind : kinds) {
+        for (size_t size : sizes) {
+            Points points;
+            Bytes base;
+            while (base.size() < size) {
+                points.push_back(kind[points.size() % kind.size()]);
+                base = utf8Of(points);
+            }
+            for (const Bytes &dis : disruptions) {
+                for (size_t at = 0; at <= base.size(); ++at) {
+                    Bytes s = base;
+                    s.insert(s.begin() + long(at), dis.begin(), dis.end());
+                    int32_t wantSubs;
+                    Units want = decodeByMacro(s, 0xfffd, wantSubs);
+                    const char *s8 = reinterpret_cast<const char *>(s.data());
+                    std::vector<UChar> buf(want.size() + 1, 0x5a5a);
+                    int32_t len = -7, subs = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    u_strFromUTF8WithSub(buf.data(), int32_t(buf.size()), &len, s8, int32_t(s.size()), 0xfffd, &subs,
+                                         &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR) << hex(s);
+                    ASSERT_EQ(Units(buf.begin(), buf.begin() + len), want) << hex(s);
+                    ASSERT_EQ(subs, wantSubs) << hex(s);
+                    st = U_ZERO_ERROR;
+                    len = -7;
+                    u_strFromUTF8(nullptr, 0, &len, s8, int32_t(s.size()), &st);
+                    if (wantSubs == 0) {
+                        ASSERT_EQ(st, U_BUFFER_OVERFLOW_ERROR) << hex(s);
+                        ASSERT_EQ(len, int32_t(want.size())) << hex(s);
+                        std::vector<UChar> lenient(s.size() + 1);
+                        st = U_ZERO_ERROR;
+                        u_strFromUTF8Lenient(lenient.data(), int32_t(lenient.size()), &len, s8, int32_t(s.size()),
+                                             &st);
+                        ASSERT_EQ(Units(lenient.begin(), lenient.begin() + len), want) << hex(s);
+                    } else {
+                        ASSERT_EQ(st, U_INVALID_CHAR_FOUND) << hex(s);
+                    }
+                }
+            }
+            Units base16 = utf16Of(points);
+            for (const Units &dis : disruptions16) {
+                for (size_t at = 0; at <= base16.size(); ++at) {
+                    Units u = base16;
+                    u.insert(u.begin() + long(at), dis.begin(), dis.end());
+                    int32_t wantSubs;
+                    std::vector<int> charLengths;
+                    Bytes want = encodeByMacro(u, 0xfffd, wantSubs, charLengths);
+                    std::vector<char> buf(want.size() + 1, 0x5a);
+                    int32_t len = -7, subs = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    u_strToUTF8WithSub(buf.data(), int32_t(buf.size()), &len, u.data(), int32_t(u.size()), 0xfffd,
+                                       &subs, &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(Bytes(buf.begin(), buf.begin() + len), want) << size << " " << at;
+                    ASSERT_EQ(subs, wantSubs);
+                    st = U_ZERO_ERROR;
+                    u_strToUTF8(nullptr, 0, &len, u.data(), int32_t(u.size()), &st);
+                    ASSERT_EQ(st, wantSubs == 0 ? U_BUFFER_OVERFLOW_ERROR : U_INVALID_CHAR_FOUND);
+                }
             }
         }
     }
