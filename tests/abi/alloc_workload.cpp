@@ -55,6 +55,7 @@
 #include "foundation/uinvchar.h"
 #include "foundation/umutex.h"
 #include "qel/errorcode.h"
+#include "qel/unorm2.h"
 #include "qel/uobject.h"
 #include "qel/utrace.h"
 
@@ -1205,6 +1206,48 @@ UBool countName(void *context, UChar32, CharNameChoice, const char *, int32_t le
 
 void addNameChar(USet *, UChar32 c) { sink(reinterpret_cast<const void *>((uintptr_t)c)); }
 
+// Every normalizer of the three data items: normalize, append with seam
+// repair, quick checks, FCD, a filtered normalizer, the flat API.
+void normalizers() {
+    u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);
+    static const UChar text[] = {0x41, 0x301, 0x327, 0x1E0A, 0x323, 0xAC00, 0x11A8, 0x1100, 0x1161,
+                                 0xD834, 0xDD5E, 0xFB01, 0x2126, 0x00C5, 0x0344, 0x0F73, 0x61, 0};
+    static const char *const names[] = {"nfc", "nfkc", "nfkc_cf"};
+    UChar dest[128];
+    for (const char *name : names) {
+        for (int mode = 0; mode < 4; ++mode) {
+            UErrorCode status = U_ZERO_ERROR;
+            const UNormalizer2 *n2 = unorm2_getInstance(nullptr, name, (UNormalization2Mode)mode, &status);
+            require(status, "unorm2_getInstance");
+            int32_t len = unorm2_normalize(n2, text, -1, dest, 128, &status);
+            require(status, "unorm2_normalize");
+            len = unorm2_normalizeSecondAndAppend(n2, dest, len, 128, text, 5, &status);
+            len = unorm2_append(n2, dest, len, 128, text + 3, 2, &status);
+            require(status, "unorm2_append");
+            sink(reinterpret_cast<const void *>((uintptr_t)(len + unorm2_isNormalized(n2, text, -1, &status) +
+                                                          unorm2_quickCheck(n2, text, -1, &status) +
+                                                          unorm2_spanQuickCheckYes(n2, text, -1, &status) +
+                                                          unorm2_isInert(n2, 0x300) + unorm2_hasBoundaryAfter(n2, 0x41) +
+                                                          unorm2_hasBoundaryBefore(n2, 0x301))));
+            // A long text makes the buffers grow.
+            UChar big[1000];
+            for (int i = 0; i < 1000; ++i) big[i] = text[i % 17];
+            status = U_ZERO_ERROR;
+            len = unorm2_normalize(n2, big, 1000, nullptr, 0, &status);
+            sink(reinterpret_cast<const void *>((uintptr_t)len));
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    USet *set = uset_open(0xE1, 0xE1);
+    uset_complement(set);
+    UNormalizer2 *f = unorm2_openFiltered(unorm2_getInstance(nullptr, "nfc", UNORM2_DECOMPOSE, &status), set, &status);
+    require(status, "unorm2_openFiltered");
+    unorm2_normalize(f, text, -1, dest, 128, &status);
+    require(status, "filtered unorm2_normalize");
+    unorm2_close(f);
+    uset_close(set);
+}
+
 // The names item of this build's data package, looked up, enumerated,
 // measured and swapped.
 void characterNames() {
@@ -1426,6 +1469,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"UnicodeSet operations, freeze, string spans, iterator, uset_ and serialized sets", unicodeSets, true},
     // character names
     {"u_charName, u_charFromName, u_enumCharNames, the longest name, uchar_swapNames", characterNames, true},
+    // normalization
+    {"unorm2_ normalize, append, quick checks in every mode of nfc, nfkc, nfkc_cf; filtered", normalizers, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

@@ -1,0 +1,1021 @@
+// Normalizer2Impl and ReorderingBuffer: decomposition with canonical
+// reordering, canonical composition (and its contiguous variant for FCC),
+// the FCD check and repair, quick checks and boundaries (UAX #15).
+#include "normalization/normalizer2impl.h"
+
+#include "foundation/cmemory.h"
+#include "qel/udata.h"
+#include "qel/ustring.h"
+#include "qel/utf16.h"
+
+using namespace norm2layout;
+
+U_NAMESPACE_BEGIN
+
+namespace {
+
+// Hangul syllable decomposition (Unicode 5.2 section 3.12): 2 or 3 Jamo.
+int32_t decomposeHangul(UChar32 c, UChar jamos[3]) {
+    c -= HANGUL_BASE;
+    UChar32 t = c % JAMO_T_COUNT;
+    c /= JAMO_T_COUNT;
+    jamos[0] = (UChar)(JAMO_L_BASE + c / JAMO_V_COUNT);
+    jamos[1] = (UChar)(JAMO_V_BASE + c % JAMO_V_COUNT);
+    if (t == 0) return 2;
+    jamos[2] = (UChar)(JAMO_T_BASE + t);
+    return 3;
+}
+
+UBool isAcceptable(void *, const char *, const char *, const UDataInfo *pInfo) {
+    return pInfo->size >= 20 && pInfo->isBigEndian == U_IS_BIG_ENDIAN && pInfo->charsetFamily == U_CHARSET_FAMILY &&
+           pInfo->dataFormat[0] == 0x4E && pInfo->dataFormat[1] == 0x72 && pInfo->dataFormat[2] == 0x6D &&
+           pInfo->dataFormat[3] == 0x32 && pInfo->formatVersion[0] == 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ReorderingBuffer
+
+UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
+    int32_t length = str.length();
+    start = str.getBuffer(destCapacity);
+    if (start == nullptr) {
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
+    limit = start + length;
+    remainingCapacity = str.getCapacity() - length;
+    reorderStart = start;
+    if (start == limit) {
+        lastCC = 0;
+    } else {
+        // Only the text after the last character with ccc <= 1 may still be
+        // reordered by what is appended.
+        setIterator();
+        lastCC = previousCC();
+        if (lastCC > 1) {
+            while (previousCC() > 1) {
+            }
+        }
+        reorderStart = codePointLimit;
+    }
+    return true;
+}
+
+UBool ReorderingBuffer::equals(const UChar *otherStart, const UChar *otherLimit) const {
+    int32_t length = (int32_t)(limit - start);
+    return length == (int32_t)(otherLimit - otherStart) && 0 == u_memcmp(start, otherStart, length);
+}
+
+UBool ReorderingBuffer::appendBMP(UChar c, uint8_t cc, UErrorCode &errorCode) {
+    if (remainingCapacity == 0 && !resize(1, errorCode)) return false;
+    if (lastCC <= cc || cc == 0) {
+        *limit++ = c;
+        lastCC = cc;
+        if (cc <= 1) reorderStart = limit;
+    } else {
+        insert(c, cc);
+    }
+    --remainingCapacity;
+    return true;
+}
+
+UBool ReorderingBuffer::appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
+    if (remainingCapacity < 2 && !resize(2, errorCode)) return false;
+    if (lastCC <= cc || cc == 0) {
+        limit[0] = U16_LEAD(c);
+        limit[1] = U16_TRAIL(c);
+        limit += 2;
+        lastCC = cc;
+        if (cc <= 1) reorderStart = limit;
+    } else {
+        insert(c, cc);
+    }
+    remainingCapacity -= 2;
+    return true;
+}
+
+UBool ReorderingBuffer::append(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC,
+                               UErrorCode &errorCode) {
+    if (length == 0) return true;
+    if (remainingCapacity < length && !resize(length, errorCode)) return false;
+    remainingCapacity -= length;
+    if (lastCC <= leadCC || leadCC == 0) {
+        if (trailCC <= 1) {
+            reorderStart = limit + length;
+        } else if (leadCC <= 1) {
+            // After the first code point: it cannot move.
+            reorderStart = limit + ((length > 1 && U16_IS_LEAD(s[0]) && U16_IS_TRAIL(s[1])) ? 2 : 1);
+        }
+        const UChar *sLimit = s + length;
+        do {
+            *limit++ = *s++;
+        } while (s != sLimit);
+        lastCC = trailCC;
+    } else {
+        int32_t i = 0;
+        UChar32 c;
+        U16_NEXT(s, i, length, c);
+        insert(c, leadCC);  // insert first code point
+        while (i < length) {
+            U16_NEXT(s, i, length, c);
+            uint8_t cc;
+            if (i < length) {
+                cc = Normalizer2Impl::getCCFromYesOrMaybe(impl.getNorm16(c));
+            } else {
+                cc = trailCC;
+            }
+            // Capacity was reserved above.
+            if (lastCC <= cc || cc == 0) {
+                if (c <= 0xFFFF) {
+                    *limit++ = (UChar)c;
+                } else {
+                    limit[0] = U16_LEAD(c);
+                    limit[1] = U16_TRAIL(c);
+                    limit += 2;
+                }
+                lastCC = cc;
+                if (cc <= 1) reorderStart = limit;
+            } else {
+                insert(c, cc);
+            }
+        }
+    }
+    return true;
+}
+
+UBool ReorderingBuffer::appendZeroCC(UChar32 c, UErrorCode &errorCode) {
+    int32_t cpLength = U16_LENGTH(c);
+    if (remainingCapacity < cpLength && !resize(cpLength, errorCode)) return false;
+    remainingCapacity -= cpLength;
+    writeCodePoint(limit, c);
+    limit += cpLength;
+    lastCC = 0;
+    reorderStart = limit;
+    return true;
+}
+
+UBool ReorderingBuffer::appendZeroCC(const UChar *s, const UChar *sLimit, UErrorCode &errorCode) {
+    if (s == sLimit) return true;
+    int32_t length = (int32_t)(sLimit - s);
+    if (remainingCapacity < length && !resize(length, errorCode)) return false;
+    u_memcpy(limit, s, length);
+    limit += length;
+    remainingCapacity -= length;
+    lastCC = 0;
+    reorderStart = limit;
+    return true;
+}
+
+void ReorderingBuffer::removeSuffix(int32_t suffixLength) {
+    if (suffixLength < (limit - start)) {
+        limit -= suffixLength;
+        remainingCapacity += suffixLength;
+    } else {
+        limit = start;
+        remainingCapacity = str.getCapacity();
+    }
+    lastCC = 0;
+    reorderStart = limit;
+}
+
+UBool ReorderingBuffer::resize(int32_t appendLength, UErrorCode &errorCode) {
+    int32_t reorderStartIndex = (int32_t)(reorderStart - start);
+    int32_t length = (int32_t)(limit - start);
+    str.releaseBuffer(length);
+    int32_t newCapacity = length + appendLength;
+    int32_t doubleCapacity = 2 * str.getCapacity();
+    if (newCapacity < doubleCapacity) newCapacity = doubleCapacity;
+    if (newCapacity < 256) newCapacity = 256;
+    start = str.getBuffer(newCapacity);
+    if (start == nullptr) {
+        // The string keeps its text; nothing is released again.
+        limit = reorderStart = nullptr;
+        remainingCapacity = 0;
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
+    reorderStart = start + reorderStartIndex;
+    limit = start + length;
+    remainingCapacity = str.getCapacity() - length;
+    return true;
+}
+
+void ReorderingBuffer::skipPrevious() {
+    codePointLimit = codePointStart;
+    UChar c = *--codePointStart;
+    if (U16_IS_TRAIL(c) && start < codePointStart && U16_IS_LEAD(*(codePointStart - 1))) --codePointStart;
+}
+
+uint8_t ReorderingBuffer::previousCC() {
+    codePointLimit = codePointStart;
+    if (reorderStart >= codePointStart) return 0;
+    UChar32 c = *--codePointStart;
+    if (c < MIN_CCC_LCCC_CP) return 0;
+    UChar c2;
+    if (U16_IS_TRAIL(c) && start < codePointStart && U16_IS_LEAD(c2 = *(codePointStart - 1))) {
+        --codePointStart;
+        c = U16_GET_SUPPLEMENTARY(c2, c);
+    }
+    return Normalizer2Impl::getCCFromYesOrMaybe(impl.getNorm16(c));
+}
+
+// Inserts c before the characters at the end with a higher ccc (stable for
+// equal ones: the canonical ordering algorithm). Capacity is reserved.
+void ReorderingBuffer::insert(UChar32 c, uint8_t cc) {
+    for (setIterator(), skipPrevious(); previousCC() > cc;) {
+    }
+    UChar *q = limit;
+    UChar *r = limit += U16_LENGTH(c);
+    do {
+        *--r = *--q;
+    } while (codePointLimit != q);
+    writeCodePoint(q, c);
+    if (cc <= 1) reorderStart = r;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+Normalizer2Impl::~Normalizer2Impl() {
+    udata_close(memory);
+    utrie2_close(normTrie);
+    utrie2_close(static_cast<UTrie2 *>(fcdTrieSingleton.fInstance));
+}
+
+void Normalizer2Impl::load(const char *packageName, const char *name, UErrorCode &errorCode) {
+    if (U_FAILURE(errorCode)) return;
+    memory = udata_openChoice(packageName, "nrm", name, isAcceptable, nullptr, &errorCode);
+    if (U_FAILURE(errorCode)) return;
+    const uint8_t *inBytes = static_cast<const uint8_t *>(udata_getMemory(memory));
+    const int32_t *inIndexes = reinterpret_cast<const int32_t *>(inBytes);
+    int32_t dataLength = udata_getLength(memory);
+    // The item comes from the data path: check every offset before use.
+    if (dataLength >= 0 && dataLength < 4) {
+        errorCode = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    int32_t indexesLength = inIndexes[IX_NORM_TRIE_OFFSET] / 4;
+    if (indexesLength < kMinIndexes || (dataLength >= 0 && inIndexes[IX_NORM_TRIE_OFFSET] > dataLength)) {
+        errorCode = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    int32_t trieOffset = inIndexes[IX_NORM_TRIE_OFFSET];
+    int32_t extraOffset = inIndexes[IX_EXTRA_DATA_OFFSET];
+    int32_t extraEnd = inIndexes[IX_RESERVED2_OFFSET];
+    if (extraOffset < trieOffset || extraEnd < extraOffset || ((extraEnd - extraOffset) & 1) != 0 ||
+        (dataLength >= 0 && extraEnd > dataLength) || (extraOffset & 1) != 0) {
+        errorCode = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    minDecompNoCP = inIndexes[IX_MIN_DECOMP_NO_CP];
+    minCompNoMaybeCP = inIndexes[IX_MIN_COMP_NO_MAYBE_CP];
+    int32_t yn = inIndexes[IX_MIN_YES_NO], nn = inIndexes[IX_MIN_NO_NO], lnn = inIndexes[IX_LIMIT_NO_NO],
+            my = inIndexes[IX_MIN_MAYBE_YES];
+    int32_t extraUnits = (extraEnd - extraOffset) / 2;
+    if (!(0 < yn && yn <= nn && nn <= lnn && lnn <= my && my <= MIN_NORMAL_MAYBE_YES) ||
+        minDecompNoCP < 0 ||
+        minDecompNoCP > 0xFFFF || minCompNoMaybeCP < 0 || minCompNoMaybeCP > 0xFFFF ||
+        (MIN_NORMAL_MAYBE_YES - my) > extraUnits) {
+        errorCode = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    minYesNo = (uint16_t)yn;
+    minNoNo = (uint16_t)nn;
+    limitNoNo = (uint16_t)lnn;
+    minMaybeYes = (uint16_t)my;
+    normTrie = utrie2_openFromSerialized(UTRIE2_16_VALUE_BITS, inBytes + trieOffset, extraOffset - trieOffset,
+                                         nullptr, &errorCode);
+    if (U_FAILURE(errorCode)) return;
+    maybeYesCompositions = reinterpret_cast<const uint16_t *>(inBytes + extraOffset);
+    extraData = maybeYesCompositions + (MIN_NORMAL_MAYBE_YES - minMaybeYes);
+    extraLimit = maybeYesCompositions + extraUnits;
+}
+
+// ---------------------------------------------------------------------------
+// Decomposition
+
+const UChar *Normalizer2Impl::getDecomposition(UChar32 c, UChar buffer[4], int32_t &length) const {
+    const UChar *decomp = nullptr;
+    uint16_t norm16;
+    for (;;) {
+        if (c < minDecompNoCP || isDecompYes(norm16 = getNorm16(c))) {
+            return decomp;
+        } else if (isHangul(norm16)) {
+            length = decomposeHangul(c, buffer);
+            return buffer;
+        } else if (isDecompNoAlgorithmic(norm16)) {
+            c = mapAlgorithmic(c, norm16);
+            decomp = buffer;
+            length = 0;
+            U16_APPEND_UNSAFE(buffer, length, c);
+        } else {
+            const uint16_t *mapping = getMapping(norm16);
+            uint16_t firstUnit = *mapping++;
+            length = firstUnit & MAPPING_LENGTH_MASK;
+            if (firstUnit & MAPPING_HAS_CCC_LCCC_WORD) ++mapping;
+            return reinterpret_cast<const UChar *>(mapping);
+        }
+    }
+}
+
+UBool Normalizer2Impl::decompose(UChar32 c, uint16_t norm16, ReorderingBuffer &buffer,
+                                 UErrorCode &errorCode) const {
+    for (;;) {
+        if (isDecompYes(norm16)) {
+            return buffer.append(c, getCCFromYesOrMaybe(norm16), errorCode);
+        } else if (isHangul(norm16)) {
+            UChar jamos[3];
+            return buffer.appendZeroCC(jamos, jamos + decomposeHangul(c, jamos), errorCode);
+        } else if (isDecompNoAlgorithmic(norm16)) {
+            c = mapAlgorithmic(c, norm16);
+            norm16 = getNorm16(c);
+        } else {
+            const uint16_t *mapping = getMapping(norm16);
+            uint16_t firstUnit = *mapping++;
+            int32_t length = firstUnit & MAPPING_LENGTH_MASK;
+            uint8_t trailCC = (uint8_t)(firstUnit >> 8), leadCC = 0;
+            if (firstUnit & MAPPING_HAS_CCC_LCCC_WORD) leadCC = (uint8_t)(*mapping++ >> 8);
+            return buffer.append(reinterpret_cast<const UChar *>(mapping), length, leadCC, trailCC, errorCode);
+        }
+    }
+}
+
+const UChar *Normalizer2Impl::copyLowPrefixFromNulTerminated(const UChar *src, UChar32 minNeedDataCP,
+                                                             ReorderingBuffer *buffer, UErrorCode &errorCode) const {
+    const UChar *prevSrc = src;
+    UChar c;
+    while ((c = *src++) < minNeedDataCP && c != 0) {
+    }
+    --src;
+    if (src != prevSrc && buffer != nullptr) buffer->appendZeroCC(prevSrc, src, errorCode);
+    return src;
+}
+
+const UChar *Normalizer2Impl::decompose(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
+                                        UErrorCode &errorCode) const {
+    UChar32 minNoCP = minDecompNoCP;
+    if (limit == nullptr) {
+        src = copyLowPrefixFromNulTerminated(src, minNoCP, buffer, errorCode);
+        if (U_FAILURE(errorCode)) return src;
+        limit = u_strchr(src, 0);
+    }
+    const UChar *prevSrc;
+    UChar32 c = 0;
+    uint16_t norm16 = 0;
+    const UChar *prevBoundary = src;
+    uint8_t prevCC = 0;
+    for (;;) {
+        // Skip the run that decomposes to itself with ccc 0. Lead surrogates
+        // of blocks that are not all inert have a value that stops here.
+        for (prevSrc = src; src != limit;) {
+            if ((c = *src) < minNoCP ||
+                isMostDecompYesAndZeroCC(norm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c))) {
+                ++src;
+            } else if (!U16_IS_LEAD(c)) {
+                break;
+            } else {
+                UChar c2;
+                if (src + 1 != limit && U16_IS_TRAIL(c2 = src[1])) {
+                    c = U16_GET_SUPPLEMENTARY(c, c2);
+                    norm16 = UTRIE2_GET16_FROM_SUPP(normTrie, c);
+                } else {
+                    norm16 = 0;  // an unpaired surrogate is inert
+                }
+                if (isMostDecompYesAndZeroCC(norm16)) {
+                    src += U16_LENGTH(c);
+                } else {
+                    break;
+                }
+            }
+        }
+        if (src != prevSrc) {
+            if (buffer != nullptr) {
+                if (!buffer->appendZeroCC(prevSrc, src, errorCode)) break;
+            } else {
+                prevCC = 0;
+                prevBoundary = src;
+            }
+        }
+        if (src == limit) break;
+        src += U16_LENGTH(c);
+        if (buffer != nullptr) {
+            if (!decompose(c, norm16, *buffer, errorCode)) break;
+        } else {
+            if (isDecompYes(norm16)) {
+                uint8_t cc = getCCFromYesOrMaybe(norm16);
+                if (prevCC <= cc || cc == 0) {
+                    prevCC = cc;
+                    if (cc <= 1) prevBoundary = src;
+                    continue;
+                }
+            }
+            return prevBoundary;
+        }
+    }
+    return src;
+}
+
+void Normalizer2Impl::decomposeAndAppend(const UChar *src, const UChar *limit, UBool doDecompose,
+                                         ReorderingBuffer &buffer, UErrorCode &errorCode) const {
+    if (limit == nullptr) limit = u_strchr(src, 0);
+    if (doDecompose) {
+        decompose(src, limit, &buffer, errorCode);
+        return;
+    }
+    // src is normalized: only its leading marks may reorder with the
+    // buffer's tail.
+    const UChar *p = src;
+    uint8_t firstCC = 0, prevCC = 0, cc;
+    while (p != limit) {
+        const UChar *q = p;
+        UChar32 c;
+        uint16_t norm16;
+        UTRIE2_U16_NEXT16(normTrie, q, limit, c, norm16);
+        cc = getCC(norm16);
+        if (cc == 0) break;
+        if (p == src) firstCC = cc;
+        prevCC = cc;
+        p = q;
+    }
+    if (buffer.append(src, (int32_t)(p - src), firstCC, prevCC, errorCode)) buffer.appendZeroCC(p, limit, errorCode);
+}
+
+UBool Normalizer2Impl::decomposeShort(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
+                                      UErrorCode &errorCode) const {
+    while (src < limit) {
+        UChar32 c;
+        uint16_t norm16;
+        UTRIE2_U16_NEXT16(normTrie, src, limit, c, norm16);
+        if (!decompose(c, norm16, buffer, errorCode)) return false;
+    }
+    return true;
+}
+
+UBool Normalizer2Impl::hasDecompBoundary(UChar32 c, UBool before) const {
+    for (;;) {
+        if (c < minDecompNoCP) return true;
+        uint16_t norm16 = getNorm16(c);
+        if (isHangul(norm16) || isMostDecompYesAndZeroCC(norm16)) return true;
+        if (norm16 > MIN_NORMAL_MAYBE_YES) return false;  // ccc != 0
+        if (isDecompYes(norm16)) return true;              // maybe-yes with ccc 0
+        if (isDecompNoAlgorithmic(norm16)) {
+            c = mapAlgorithmic(c, norm16);
+            continue;
+        }
+        const uint16_t *mapping = getMapping(norm16);
+        uint16_t firstUnit = *mapping;
+        if ((firstUnit & MAPPING_LENGTH_MASK) == 0) return false;
+        if (!before) {
+            if (firstUnit > 0x1FF) return false;  // tccc > 1
+            if (firstUnit <= 0xFF) return true;   // tccc == 0
+        }
+        return (firstUnit & MAPPING_HAS_CCC_LCCC_WORD) == 0 || (mapping[1] & 0xFF00) == 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Composition
+
+const uint16_t *Normalizer2Impl::getCompositionsListForComposite(uint16_t norm16) const {
+    const uint16_t *list = getMapping(norm16);
+    uint16_t firstUnit = *list;
+    return list + 1 + (firstUnit & MAPPING_LENGTH_MASK) + ((firstUnit & MAPPING_HAS_CCC_LCCC_WORD) ? 1 : 0);
+}
+
+int32_t Normalizer2Impl::combine(const uint16_t *list, UChar32 trail) {
+    uint16_t key1, firstUnit;
+    if (trail < COMP_1_TRAIL_LIMIT) {
+        key1 = (uint16_t)(trail << 1);
+        while (key1 > (firstUnit = *list)) list += 2 + (firstUnit & COMP_1_TRIPLE);
+        if (key1 == (firstUnit & COMP_1_TRAIL_MASK)) {
+            if (firstUnit & COMP_1_TRIPLE) return ((int32_t)list[1] << 16) | list[2];
+            return list[1];
+        }
+    } else {
+        key1 = (uint16_t)(COMP_1_TRAIL_LIMIT + ((trail >> COMP_1_TRAIL_SHIFT) & ~COMP_1_TRIPLE));
+        uint16_t key2 = (uint16_t)(trail << COMP_2_TRAIL_SHIFT);
+        uint16_t secondUnit;
+        for (;;) {
+            if (key1 > (firstUnit = *list)) {
+                list += 2 + (firstUnit & COMP_1_TRIPLE);
+            } else if (key1 == (firstUnit & COMP_1_TRAIL_MASK)) {
+                if (key2 > (secondUnit = list[1])) {
+                    if (firstUnit & COMP_1_LAST_TUPLE) break;
+                    list += 3;
+                } else if (key2 == (secondUnit & COMP_2_TRAIL_MASK)) {
+                    return ((int32_t)(secondUnit & ~COMP_2_TRAIL_MASK) << 16) | list[2];
+                } else {
+                    break;
+                }
+            } else {
+                break;
+            }
+        }
+    }
+    return -1;
+}
+
+// Canonical composition (D117) of buffer text from recomposeStartIndex, which
+// is in NFD, in place: the text never grows.
+void Normalizer2Impl::recompose(ReorderingBuffer &buffer, int32_t recomposeStartIndex, UBool onlyContiguous) const {
+    UChar *p = buffer.getStart() + recomposeStartIndex;
+    UChar *limit = buffer.getLimit();
+    if (p == limit) return;
+    UChar *starter = nullptr, *pRemove, *q, *r;
+    const uint16_t *compositionsList = nullptr;
+    UChar32 c, compositeAndFwd;
+    uint16_t norm16;
+    uint8_t cc, prevCC = 0;
+    UBool starterIsSupplementary = false;
+    for (;;) {
+        UTRIE2_U16_NEXT16(normTrie, p, limit, c, norm16);
+        cc = getCCFromYesOrMaybe(norm16);
+        if (isMaybe(norm16) && compositionsList != nullptr && (prevCC < cc || prevCC == 0)) {
+            if (norm16 == JAMO_VT) {
+                // A V after an L composes (with a following real T) into a
+                // syllable; Hangul syllables start no further compositions.
+                if (c < JAMO_T_BASE) {
+                    UChar prev = (UChar)(*starter - JAMO_L_BASE);
+                    if (prev < JAMO_L_COUNT) {
+                        pRemove = p - 1;
+                        UChar syllable =
+                            (UChar)(HANGUL_BASE + (prev * JAMO_V_COUNT + (c - JAMO_V_BASE)) * JAMO_T_COUNT);
+                        UChar t;
+                        if (p != limit && (t = (UChar)(*p - JAMO_T_BASE)) < JAMO_T_COUNT && t != 0) {
+                            ++p;
+                            syllable = (UChar)(syllable + t);
+                        }
+                        *starter = syllable;
+                        q = pRemove;
+                        r = p;
+                        while (r < limit) *q++ = *r++;
+                        limit = q;
+                        p = pRemove;
+                    }
+                }
+                if (p == limit) break;
+                compositionsList = nullptr;
+                continue;
+            } else if ((compositeAndFwd = combine(compositionsList, c)) >= 0) {
+                UChar32 composite = compositeAndFwd >> 1;
+                pRemove = p - U16_LENGTH(c);
+                if (starterIsSupplementary) {
+                    if (U_IS_SUPPLEMENTARY(composite)) {
+                        starter[0] = U16_LEAD(composite);
+                        starter[1] = U16_TRAIL(composite);
+                    } else {
+                        *starter = (UChar)composite;
+                        starterIsSupplementary = false;
+                        q = starter + 1;
+                        r = q + 1;
+                        while (r < pRemove) *q++ = *r++;
+                        --pRemove;
+                    }
+                } else if (U_IS_SUPPLEMENTARY(composite)) {
+                    starterIsSupplementary = true;
+                    q = pRemove;
+                    r = pRemove + 1;
+                    while (q > starter + 1) *--r = *--q;
+                    starter[0] = U16_LEAD(composite);
+                    starter[1] = U16_TRAIL(composite);
+                    ++pRemove;
+                } else {
+                    *starter = (UChar)composite;
+                }
+                if (pRemove < p) {
+                    q = pRemove;
+                    r = p;
+                    while (r < limit) *q++ = *r++;
+                    limit = q;
+                    p = pRemove;
+                }
+                if (p == limit) break;
+                if (compositeAndFwd & 1) {
+                    compositionsList = getCompositionsListForComposite(getNorm16(composite));
+                } else {
+                    compositionsList = nullptr;
+                }
+                continue;
+            }
+        }
+        prevCC = cc;
+        if (p == limit) break;
+        if (cc == 0) {
+            if ((compositionsList = getCompositionsListForDecompYes(norm16)) != nullptr) {
+                if (U_IS_BMP(c)) {
+                    starterIsSupplementary = false;
+                    starter = p - 1;
+                } else {
+                    starterIsSupplementary = true;
+                    starter = p - 2;
+                }
+            }
+        } else if (onlyContiguous) {
+            compositionsList = nullptr;
+        }
+    }
+    buffer.setReorderingLimit(limit);
+    buffer.setLastCC(prevCC);
+}
+
+UBool Normalizer2Impl::hasCompBoundaryBefore(UChar32 c, uint16_t norm16) const {
+    for (;;) {
+        if (isCompYesAndZeroCC(norm16)) return true;
+        if (isMaybeOrNonZeroCC(norm16)) return false;
+        if (isDecompNoAlgorithmic(norm16)) {
+            c = mapAlgorithmic(c, norm16);
+            norm16 = getNorm16(c);
+            continue;
+        }
+        const uint16_t *mapping = getMapping(norm16);
+        uint16_t firstUnit = *mapping++;
+        if ((firstUnit & MAPPING_LENGTH_MASK) == 0) return false;
+        if (firstUnit & MAPPING_HAS_CCC_LCCC_WORD) {
+            if (*mapping++ & 0xFF00) return false;  // lccc != 0
+        }
+        int32_t i = 0;
+        UChar32 c1;
+        U16_NEXT_UNSAFE(mapping, i, c1);
+        return isCompYesAndZeroCC(getNorm16(c1));
+    }
+}
+
+UBool Normalizer2Impl::hasCompBoundaryAfter(UChar32 c, UBool onlyContiguous, UBool testInert) const {
+    for (;;) {
+        uint16_t norm16 = getNorm16(c);
+        if (isInert(norm16)) return true;
+        if (norm16 <= minYesNo) {
+            // Only an LVT syllable is final; LV syllables and starters with
+            // a list combine further.
+            return isHangul(norm16) && (c - HANGUL_BASE) % JAMO_T_COUNT != 0;
+        }
+        if (norm16 >= (testInert ? minNoNo : minMaybeYes)) return false;
+        if (isDecompNoAlgorithmic(norm16)) {
+            c = mapAlgorithmic(c, norm16);
+            continue;
+        }
+        uint16_t firstUnit = *getMapping(norm16);
+        return (firstUnit & MAPPING_LENGTH_MASK) != 0 &&
+               (firstUnit & (MAPPING_PLUS_COMPOSITION_LIST | MAPPING_NO_COMP_BOUNDARY_AFTER)) == 0 &&
+               (!onlyContiguous || firstUnit <= 0x1FF);
+    }
+}
+
+const UChar *Normalizer2Impl::findNextCompBoundary(const UChar *p, const UChar *limit) const {
+    while (p != limit) {
+        const UChar *codePointStart = p;
+        UChar32 c;
+        uint16_t norm16;
+        UTRIE2_U16_NEXT16(normTrie, p, limit, c, norm16);
+        if (c < minCompNoMaybeCP || hasCompBoundaryBefore(c, norm16)) return codePointStart;
+    }
+    return p;
+}
+
+const UChar *Normalizer2Impl::findPreviousCompBoundary(const UChar *start, const UChar *p) const {
+    while (p != start) {
+        UChar32 c;
+        uint16_t norm16;
+        UTRIE2_U16_PREV16(normTrie, start, p, c, norm16);
+        if (c < minCompNoMaybeCP || hasCompBoundaryBefore(c, norm16)) break;
+    }
+    return p;
+}
+
+uint8_t Normalizer2Impl::getTrailCCFromCompYesAndZeroCC(const UChar *cpStart, const UChar *cpLimit) const {
+    UChar32 c;
+    if (cpStart == (cpLimit - 1)) {
+        c = *cpStart;
+    } else {
+        c = U16_GET_SUPPLEMENTARY(cpStart[0], cpStart[1]);
+    }
+    uint16_t prevNorm16 = getNorm16(c);
+    if (prevNorm16 <= minYesNo) return 0;
+    return (uint8_t)(*getMapping(prevNorm16) >> 8);
+}
+
+UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyContiguous, UBool doCompose,
+                               ReorderingBuffer &buffer, UErrorCode &errorCode) const {
+    UChar32 minNoMaybeCP = minCompNoMaybeCP;
+    if (limit == nullptr) {
+        src = copyLowPrefixFromNulTerminated(src, minNoMaybeCP, doCompose ? &buffer : nullptr, errorCode);
+        if (U_FAILURE(errorCode)) return false;
+        limit = u_strchr(src, 0);
+    }
+    const UChar *prevBoundary = src;
+    const UChar *prevSrc;
+    UChar32 c = 0;
+    uint16_t norm16 = 0;
+    for (;;) {
+        // The run of characters that are composition-yes with ccc 0.
+        for (prevSrc = src; src != limit;) {
+            if ((c = *src) < minNoMaybeCP ||
+                isCompYesAndZeroCC(norm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c))) {
+                ++src;
+            } else if (!U16_IS_LEAD(c)) {
+                break;
+            } else {
+                UChar c2;
+                if (src + 1 != limit && U16_IS_TRAIL(c2 = src[1])) {
+                    c = U16_GET_SUPPLEMENTARY(c, c2);
+                    norm16 = UTRIE2_GET16_FROM_SUPP(normTrie, c);
+                } else {
+                    norm16 = 0;
+                }
+                if (isCompYesAndZeroCC(norm16)) {
+                    src += U16_LENGTH(c);
+                } else {
+                    break;
+                }
+            }
+        }
+        if (src != prevSrc) {
+            if (doCompose && !buffer.appendZeroCC(prevSrc, src, errorCode)) break;
+            // The run's last character may combine with what follows.
+            prevBoundary = src - 1;
+            if (U16_IS_TRAIL(*prevBoundary) && prevSrc < prevBoundary && U16_IS_LEAD(*(prevBoundary - 1))) --prevBoundary;
+            prevSrc = src;
+        }
+        if (src == limit) break;
+        src += U16_LENGTH(c);
+        // A mark that never combines only needs canonical ordering; for FCC
+        // a preceding composite whose decomposition ends in a higher mark
+        // must be decomposed instead (its mark would become blocked).
+        if (doCompose && norm16 >= MIN_YES_YES_WITH_CC) {
+            uint8_t cc = (uint8_t)norm16;
+            if (!onlyContiguous ||
+                (buffer.getLastCC() == 0 &&
+                 (prevBoundary == prevSrc || getTrailCCFromCompYesAndZeroCC(prevBoundary, prevSrc) <= cc))) {
+                if (!buffer.append(c, cc, errorCode)) break;
+                continue;
+            }
+        }
+        // General path: decompose and recompose from the last boundary to
+        // the next one.
+        if (hasCompBoundaryBefore(c, norm16)) {
+            prevBoundary = prevSrc;
+        } else if (doCompose) {
+            buffer.removeSuffix((int32_t)(prevSrc - prevBoundary));
+        }
+        src = findNextCompBoundary(src, limit);
+        int32_t recomposeStartIndex = buffer.length();
+        if (!decomposeShort(prevBoundary, src, buffer, errorCode)) break;
+        recompose(buffer, recomposeStartIndex, onlyContiguous);
+        if (!doCompose) {
+            if (!buffer.equals(prevBoundary, src)) return false;
+            buffer.remove();
+        }
+        prevBoundary = src;
+    }
+    return U_SUCCESS(errorCode);
+}
+
+const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *limit, UBool onlyContiguous,
+                                                UNormalizationCheckResult *pQCResult) const {
+    UChar32 minNoMaybeCP = minCompNoMaybeCP;
+    if (limit == nullptr) {
+        UErrorCode errorCode = U_ZERO_ERROR;
+        src = copyLowPrefixFromNulTerminated(src, minNoMaybeCP, nullptr, errorCode);
+        limit = u_strchr(src, 0);
+    }
+    const UChar *prevBoundary = src;
+    const UChar *prevSrc;
+    UChar32 c = 0;
+    uint16_t norm16 = 0;
+    uint8_t prevCC = 0;
+    for (;;) {
+        for (prevSrc = src;;) {
+            if (src == limit) return src;
+            if ((c = *src) < minNoMaybeCP ||
+                isCompYesAndZeroCC(norm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c))) {
+                ++src;
+            } else if (!U16_IS_LEAD(c)) {
+                break;
+            } else {
+                UChar c2;
+                if (src + 1 != limit && U16_IS_TRAIL(c2 = src[1])) {
+                    c = U16_GET_SUPPLEMENTARY(c, c2);
+                    norm16 = UTRIE2_GET16_FROM_SUPP(normTrie, c);
+                } else {
+                    norm16 = 0;
+                }
+                if (isCompYesAndZeroCC(norm16)) {
+                    src += U16_LENGTH(c);
+                } else {
+                    break;
+                }
+            }
+        }
+        if (src != prevSrc) {
+            prevBoundary = src - 1;
+            if (U16_IS_TRAIL(*prevBoundary) && prevSrc < prevBoundary && U16_IS_LEAD(*(prevBoundary - 1))) --prevBoundary;
+            prevCC = 0;
+            prevSrc = src;
+        }
+        src += U16_LENGTH(c);
+        if (isMaybeOrNonZeroCC(norm16)) {
+            uint8_t cc = getCCFromYesOrMaybe(norm16);
+            if (onlyContiguous && cc != 0 && prevCC == 0 && prevBoundary < prevSrc &&
+                getTrailCCFromCompYesAndZeroCC(prevBoundary, prevSrc) > cc) {
+                // FCC: the preceding composite's trailing mark would be
+                // blocked from what precedes it after reordering.
+            } else if (prevCC <= cc || cc == 0) {
+                prevCC = cc;
+                if (norm16 < MIN_YES_YES_WITH_CC) {
+                    if (pQCResult == nullptr) return prevBoundary;
+                    *pQCResult = UNORM_MAYBE;
+                }
+                continue;
+            }
+        }
+        if (pQCResult != nullptr) *pQCResult = UNORM_NO;
+        return prevBoundary;
+    }
+}
+
+void Normalizer2Impl::composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose, UBool onlyContiguous,
+                                       ReorderingBuffer &buffer, UErrorCode &errorCode) const {
+    if (limit == nullptr) limit = u_strchr(src, 0);
+    if (!buffer.isEmpty()) {
+        const UChar *firstBoundaryInSrc = findNextCompBoundary(src, limit);
+        if (src != firstBoundaryInSrc) {
+            const UChar *lastBoundaryInDest = findPreviousCompBoundary(buffer.getStart(), buffer.getLimit());
+            UnicodeString middle(lastBoundaryInDest, (int32_t)(buffer.getLimit() - lastBoundaryInDest));
+            buffer.removeSuffix((int32_t)(buffer.getLimit() - lastBoundaryInDest));
+            middle.append(src, (int32_t)(firstBoundaryInSrc - src));
+            if (middle.isBogus()) {
+                errorCode = U_MEMORY_ALLOCATION_ERROR;
+                return;
+            }
+            const UChar *middleStart = middle.getBuffer();
+            compose(middleStart, middleStart + middle.length(), onlyContiguous, true, buffer, errorCode);
+            if (U_FAILURE(errorCode)) return;
+            src = firstBoundaryInSrc;
+        }
+    }
+    if (doCompose) {
+        compose(src, limit, onlyContiguous, true, buffer, errorCode);
+    } else {
+        buffer.appendZeroCC(src, limit, errorCode);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// FCD
+
+uint16_t Normalizer2Impl::getFCD16(UChar32 c) const {
+    for (;;) {
+        if (c < MIN_CCC_LCCC_CP) return 0;
+        uint16_t norm16 = getNorm16(c);
+        if (norm16 >= MIN_NORMAL_MAYBE_YES) {
+            uint8_t cc = (uint8_t)norm16;
+            return (uint16_t)((cc << 8) | cc);
+        }
+        if (norm16 <= minYesNo || norm16 >= minMaybeYes) return 0;
+        if (isDecompNoAlgorithmic(norm16)) {
+            c = mapAlgorithmic(c, norm16);
+            continue;
+        }
+        const uint16_t *mapping = getMapping(norm16);
+        uint16_t firstUnit = *mapping;
+        // A removed character makes its neighbours adjacent: worst case.
+        if ((firstUnit & MAPPING_LENGTH_MASK) == 0) return 0x1FF;
+        uint16_t fcd16 = (uint16_t)(firstUnit >> 8);
+        if (firstUnit & MAPPING_HAS_CCC_LCCC_WORD) fcd16 = (uint16_t)(fcd16 | (mapping[1] & 0xFF00));
+        return fcd16;
+    }
+}
+
+namespace {
+
+void *createFCDTrie(const void *context, UErrorCode &errorCode) {
+    const Normalizer2Impl *impl = static_cast<const Normalizer2Impl *>(context);
+    UTrie2 *trie = utrie2_open(0, 0, &errorCode);
+    for (UChar32 c = MIN_CCC_LCCC_CP; c <= 0x10FFFF && U_SUCCESS(errorCode); ++c) {
+        if (impl->getNorm16(c) == 0) continue;
+        uint16_t fcd16 = impl->getFCD16(c);
+        if (fcd16 != 0) utrie2_set32(trie, c, fcd16, &errorCode);
+    }
+    // A lead surrogate unit gets the OR of its code points' values, so that
+    // quick loops stop at it and look up the whole code point.
+    for (UChar32 lead = 0xD800; lead < 0xDC00 && U_SUCCESS(errorCode); ++lead) {
+        uint32_t oredValue = 0;
+        UChar32 base = 0x10000 + ((lead - 0xD800) << 10);
+        for (UChar32 c = base; c < base + 0x400; ++c) oredValue |= utrie2_get32(trie, c);
+        if (oredValue != 0) {
+            if (oredValue > 0xFF) oredValue = 0x100 | (oredValue & 0xFF);
+            utrie2_set32ForLeadSurrogateCodeUnit(trie, lead, oredValue, &errorCode);
+        }
+    }
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &errorCode);
+    if (U_FAILURE(errorCode)) {
+        utrie2_close(trie);
+        return nullptr;
+    }
+    return trie;
+}
+
+}  // namespace
+
+const UTrie2 *Normalizer2Impl::getFCDTrie(UErrorCode &errorCode) const {
+    void *duplicate;
+    void *trie = fcdTrieSingleton.getInstance(createFCDTrie, this, duplicate, errorCode);
+    utrie2_close(static_cast<UTrie2 *>(duplicate));
+    return static_cast<const UTrie2 *>(trie);
+}
+
+const UChar *Normalizer2Impl::findNextFCDBoundary(const UChar *p, const UChar *limit) const {
+    while (p != limit) {
+        const UChar *codePointStart = p;
+        UChar32 c = *p++;
+        if (U16_IS_LEAD(c) && p != limit && U16_IS_TRAIL(*p)) c = U16_GET_SUPPLEMENTARY(c, *p++);
+        if (getFCD16(c) <= 0xFF) return codePointStart;
+    }
+    return p;
+}
+
+const UChar *Normalizer2Impl::findPreviousFCDBoundary(const UChar *start, const UChar *p) const {
+    while (p != start) {
+        UChar32 c = *--p;
+        if (U16_IS_TRAIL(c) && start < p && U16_IS_LEAD(*(p - 1))) c = U16_GET_SUPPLEMENTARY(*--p, c);
+        if (getFCD16(c) <= 0xFF) break;
+    }
+    return p;
+}
+
+// FCD ("fast C or D"): the decomposition of each character is in canonical
+// order with its neighbours when each lccc is not below the preceding tccc.
+const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
+                                      UErrorCode &errorCode) const {
+    if (limit == nullptr) {
+        src = copyLowPrefixFromNulTerminated(src, MIN_CCC_LCCC_CP, buffer, errorCode);
+        if (U_FAILURE(errorCode)) return src;
+        limit = u_strchr(src, 0);
+    }
+    const UChar *prevBoundary = src;
+    const UChar *pending = src;  // not yet copied to the buffer
+    uint16_t prevFCD16 = 0;
+    for (;;) {
+        const UChar *prevSrc = src;
+        while (src != limit && *src < MIN_CCC_LCCC_CP) ++src;
+        if (src != prevSrc) {
+            prevBoundary = src;
+            prevFCD16 = 0;
+        }
+        if (src == limit) break;
+        const UChar *cpStart = src;
+        UChar32 c = *src++;
+        if (U16_IS_LEAD(c) && src != limit && U16_IS_TRAIL(*src)) c = U16_GET_SUPPLEMENTARY(c, *src++);
+        uint16_t fcd16 = getFCD16(c);
+        uint8_t lccc = (uint8_t)(fcd16 >> 8);
+        if (lccc == 0 || (uint8_t)prevFCD16 <= lccc) {
+            if (lccc == 0) {
+                prevBoundary = fcd16 <= 1 ? src : cpStart;
+            } else if ((fcd16 & 0xFF) <= 1) {
+                prevBoundary = src;
+            }
+            prevFCD16 = fcd16;
+            continue;
+        }
+        if (buffer == nullptr) return prevBoundary;
+        if (!buffer->appendZeroCC(pending, cpStart, errorCode)) return src;
+        buffer->removeSuffix((int32_t)(cpStart - prevBoundary));
+        src = findNextFCDBoundary(src, limit);
+        if (!decomposeShort(prevBoundary, src, *buffer, errorCode)) return src;
+        prevBoundary = pending = src;
+        prevFCD16 = 0;
+    }
+    if (buffer != nullptr) buffer->appendZeroCC(pending, limit, errorCode);
+    return src;
+}
+
+void Normalizer2Impl::makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
+                                       ReorderingBuffer &buffer, UErrorCode &errorCode) const {
+    if (limit == nullptr) limit = u_strchr(src, 0);
+    if (!buffer.isEmpty()) {
+        const UChar *firstBoundaryInSrc = findNextFCDBoundary(src, limit);
+        if (src != firstBoundaryInSrc) {
+            const UChar *lastBoundaryInDest = findPreviousFCDBoundary(buffer.getStart(), buffer.getLimit());
+            UnicodeString middle(lastBoundaryInDest, (int32_t)(buffer.getLimit() - lastBoundaryInDest));
+            buffer.removeSuffix((int32_t)(buffer.getLimit() - lastBoundaryInDest));
+            middle.append(src, (int32_t)(firstBoundaryInSrc - src));
+            if (middle.isBogus()) {
+                errorCode = U_MEMORY_ALLOCATION_ERROR;
+                return;
+            }
+            const UChar *middleStart = middle.getBuffer();
+            makeFCD(middleStart, middleStart + middle.length(), &buffer, errorCode);
+            if (U_FAILURE(errorCode)) return;
+            src = firstBoundaryInSrc;
+        }
+    }
+    if (doMakeFCD) {
+        makeFCD(src, limit, &buffer, errorCode);
+    } else {
+        buffer.appendZeroCC(src, limit, errorCode);
+    }
+}
+
+U_NAMESPACE_END
