@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/udataswp.h"
@@ -305,6 +306,34 @@ TEST(UNames, MaxLengthAndCharacters) {
     EXPECT_TRUE(chars.count(' ') && chars.count('<') && chars.count('y') && chars.count('-'));
     EXPECT_FALSE(chars.count('@'));
     EXPECT_EQ(uprv_getMaxCharNameLength(), max);
+}
+
+// First use from several threads at once: one load is published, and the
+// longest name and the name characters come out the same everywhere.
+TEST(UNames, ThreadsAgreeOnFirstUse) {
+    useBuiltPackage();
+    const int kThreads = 8;
+    int32_t max[kThreads] = {};
+    UChar32 found[kThreads] = {};
+    std::string names[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            char buf[128];
+            UErrorCode ec = U_ZERO_ERROR;
+            int32_t len = u_charName(0xAC01 + t, CHAR_NAME_MODERN, buf, sizeof(buf), &ec);
+            names[t] = U_SUCCESS(ec) ? std::string(buf, len) : u_errorName(ec);
+            max[t] = uprv_getMaxCharNameLength();
+            found[t] = u_charFromName(CHAR_NAME_MODERN, "LATIN SMALL LETTER SHARP S", &ec);
+        });
+    }
+    for (auto &th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(max[t], max[0]);
+        EXPECT_GT(max[t], 0);
+        EXPECT_EQ(found[t], 0xDF);
+        EXPECT_EQ(names[t], name(0xAC01 + t, CHAR_NAME_MODERN));
+    }
 }
 
 // A missing item: every lookup reports the load error, remembered until
