@@ -23,28 +23,10 @@ using qeltest::replaceOnce;
 using qeltest::run;
 using qeltest::write;
 
-// A scratch copy of the database made of links, and an output tree.
-class Genprops : public ::testing::Test {
+class Genprops : public qeltest::ImporterTest {
 protected:
-    void SetUp() override {
-        if (qeltest::ucdDir().empty()) GTEST_FAIL() << "Unicode 5.2.0 data not found (refdata/ucd/5.2.0)";
-        tool = QEL_GENPROPS_PATH;
-        if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "genprops not built";
-        char templ[] = "/tmp/qel_genprops_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        scratch = templ;
-        int status;
-        run("cp -rs " + qeltest::ucdDir() + " " + scratch + "/ucd && mkdir -p " + scratch + "/root/props/generated", status);
-        ASSERT_EQ(status, 0);
-    }
-    void TearDown() override {
-        int status;
-        if (!scratch.empty()) run("rm -rf " + scratch, status);
-    }
-    std::string ucdFile(const std::string &name) { return scratch + "/ucd/" + name; }
-    std::string genprops(int &status) { return run(tool + " " + scratch + "/ucd " + scratch + "/root", status); }
-
-    std::string tool, scratch;
+    Genprops() : ImporterTest(QEL_GENPROPS_PATH, "props/generated") {}
+    std::string genprops(int &status) { return runTool(status); }
 };
 
 TEST_F(Genprops, ReproducesTheCommittedTables) {

@@ -27,27 +27,11 @@ using qeltest::replaceOnce;
 using qeltest::run;
 using qeltest::write;
 
-// A scratch copy of the database made of links, and an output tree.
-class Genucase : public ::testing::Test {
+class Genucase : public qeltest::ImporterTest {
 protected:
-    void SetUp() override {
-        if (qeltest::ucdDir().empty()) GTEST_FAIL() << "Unicode 5.2.0 data not found (refdata/ucd/5.2.0)";
-        tool = QEL_GENUCASE_PATH;
-        if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "genucase not built";
-        char templ[] = "/tmp/qel_genucase_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        scratch = templ;
-        int status;
-        run("cp -rs " + qeltest::ucdDir() + " " + scratch + "/ucd", status);
-        ASSERT_EQ(status, 0);
-    }
-    void TearDown() override {
-        int status;
-        if (!scratch.empty()) run("rm -rf " + scratch, status);
-    }
-    std::string ucdFile(const std::string &name) { return scratch + "/ucd/" + name; }
+    Genucase() : ImporterTest(QEL_GENUCASE_PATH, "") {}
     std::string output() { return scratch + "/root/props/generated/ucase_props_data.h"; }
-    std::string genucase(int &status) { return run(tool + " " + scratch + "/ucd " + scratch + "/root", status); }
+    std::string genucase(int &status) { return runTool(status); }
     // Runs the tool, expecting it to stop with every one of the messages
     // and to write nothing.
     void expectStop(const std::vector<std::string> &messages) {
@@ -57,8 +41,6 @@ protected:
         for (const std::string &m : messages) EXPECT_NE(out.find(m), std::string::npos) << m << "\n" << out;
         EXPECT_NE(access(output().c_str(), F_OK), 0) << "written despite the defect";
     }
-
-    std::string tool, scratch;
 };
 
 TEST_F(Genucase, ReproducesTheCommittedTablesBelowTheRootItCreates) {

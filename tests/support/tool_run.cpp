@@ -6,11 +6,31 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "support/testdata.h"
 
 namespace qeltest {
+
+void ImporterTest::SetUp() {
+    if (ucdDir().empty()) GTEST_FAIL() << "Unicode 5.2.0 data not found (refdata/ucd/5.2.0)";
+    std::string name = tool.substr(tool.rfind('/') + 1);
+    if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << name << " not built";
+    std::string templ = "/tmp/qel_" + name + "_XXXXXX";
+    ASSERT_NE(mkdtemp(&templ[0]), nullptr);
+    scratch = templ;
+    std::string command = "cp -rs " + ucdDir() + " " + scratch + "/ucd";
+    if (!premade_.empty()) command += " && mkdir -p " + scratch + "/root/" + premade_;
+    int status;
+    run(command, status);
+    ASSERT_EQ(status, 0);
+}
+
+void ImporterTest::TearDown() {
+    int status;
+    if (!scratch.empty()) run("rm -rf " + scratch, status);
+}
 
 std::string run(const std::string &command, int &status) {
     std::string out;

@@ -3,6 +3,8 @@
 #ifndef QELTEST_TOOL_RUN_H
 #define QELTEST_TOOL_RUN_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace qeltest {
@@ -18,6 +20,28 @@ void write(const std::string &path, const std::string &text);
 
 /** Replaces the first from in text by to; fails the current test when from is missing. */
 void replaceOnce(std::string &text, const std::string &from, const std::string &to);
+
+/**
+ * Fixture of the importer tests: a scratch copy of the Unicode database made
+ * of links (so defects planted with write() never reach refdata/) and an
+ * output root, scratch/root, removed after the test. It fails without the
+ * database and skips when the tool is not built.
+ */
+class ImporterTest : public ::testing::Test {
+protected:
+    /** toolPath: the built tool; premade: a folder below the root created up front ("" for none). */
+    ImporterTest(const std::string &toolPath, const std::string &premade) : tool(toolPath), premade_(premade) {}
+    void SetUp() override;
+    void TearDown() override;
+    std::string ucdFile(const std::string &name) const { return scratch + "/ucd/" + name; }
+    /** Runs the tool on the scratch database with scratch/root as the output root. */
+    std::string runTool(int &status) const { return run(tool + " " + scratch + "/ucd " + scratch + "/root", status); }
+
+    std::string tool, scratch;
+
+private:
+    std::string premade_;
+};
 
 }  // namespace qeltest
 
