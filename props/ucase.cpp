@@ -114,82 +114,50 @@ bool isFollowedByCasedLetter(const UCaseProps *csp, UCaseContextIterator *iter, 
     return false;
 }
 
-/* After_Soft_Dotted: a Soft_Dotted character before, with no combining class 0 or 230 between. */
-bool isPrecededBySoftDotted(const UCaseProps *csp, UCaseContextIterator *iter, void *context) {
+/*
+ * The conditions that look for marks above: from the character being mapped
+ * in direction dir (-1 before, 1 after), over other accents, to the first
+ * character that is none; true when found(c, its dot type) accepts it.
+ */
+template <typename Found>
+inline bool scanOverOtherAccents(const UCaseProps *csp, UCaseContextIterator *iter, void *context, int8_t dir,
+                                 Found found) {
     if (iter == nullptr) {
         return false;
     }
-    for (int8_t dir = -1;; dir = 0) {
+    for (;; dir = 0) {
         UChar32 c = iter(context, dir);
         if (c < 0) {
             return false;
         }
         uint32_t dot = getDotType(csp, c);
-        if (dot == L::SOFT_DOTTED) {
+        if (found(c, dot)) {
             return true;
         }
         if (dot != L::OTHER_ACCENT) {
             return false;
         }
     }
+}
+
+/* After_Soft_Dotted: a Soft_Dotted character before, with no combining class 0 or 230 between. */
+bool isPrecededBySoftDotted(const UCaseProps *csp, UCaseContextIterator *iter, void *context) {
+    return scanOverOtherAccents(csp, iter, context, -1, [](UChar32, uint32_t dot) { return dot == L::SOFT_DOTTED; });
 }
 
 /* After_I: an uppercase I before, with no combining class 0 or 230 between. */
 bool isPrecededBy_I(const UCaseProps *csp, UCaseContextIterator *iter, void *context) {
-    if (iter == nullptr) {
-        return false;
-    }
-    for (int8_t dir = -1;; dir = 0) {
-        UChar32 c = iter(context, dir);
-        if (c < 0) {
-            return false;
-        }
-        if (c == 0x49) {
-            return true;
-        }
-        if (getDotType(csp, c) != L::OTHER_ACCENT) {
-            return false;
-        }
-    }
+    return scanOverOtherAccents(csp, iter, context, -1, [](UChar32 c, uint32_t) { return c == 0x49; });
 }
 
 /* More_Above: a character of combining class 230 after, with no class 0 between. */
 bool isFollowedByMoreAbove(const UCaseProps *csp, UCaseContextIterator *iter, void *context) {
-    if (iter == nullptr) {
-        return false;
-    }
-    for (int8_t dir = 1;; dir = 0) {
-        UChar32 c = iter(context, dir);
-        if (c < 0) {
-            return false;
-        }
-        uint32_t dot = getDotType(csp, c);
-        if (dot == L::ABOVE) {
-            return true;
-        }
-        if (dot != L::OTHER_ACCENT) {
-            return false;
-        }
-    }
+    return scanOverOtherAccents(csp, iter, context, 1, [](UChar32, uint32_t dot) { return dot == L::ABOVE; });
 }
 
 /* Before_Dot: U+0307 after, with no combining class 0 or 230 between. */
 bool isFollowedByDotAbove(const UCaseProps *csp, UCaseContextIterator *iter, void *context) {
-    if (iter == nullptr) {
-        return false;
-    }
-    for (int8_t dir = 1;; dir = 0) {
-        UChar32 c = iter(context, dir);
-        if (c < 0) {
-            return false;
-        }
-        if (c == 0x307) {
-            return true;
-        }
-        if (getDotType(csp, c) != L::OTHER_ACCENT) {
-            return false;
-        }
-    }
+    return scanOverOtherAccents(csp, iter, context, 1, [](UChar32 c, uint32_t) { return c == 0x307; });
 }
 
 inline char asciiLower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 0x20) : ch; }

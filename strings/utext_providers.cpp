@@ -174,6 +174,34 @@ const UTextFuncs kUCharsFuncs = {sizeof(UTextFuncs), 0, 0, 0, ucharsClone, uchar
                                  ucharsExtract, nullptr, nullptr, nativeOffset, utf16Offset,
                                  ucharsClose, nullptr, nullptr, nullptr};
 
+// The providers over objects (UnicodeString, Replaceable,
+// CharacterIterator) own the object only after a deep clone; T is the
+// object's class.
+template <typename T>
+void closeOwnedObject(UText *ut) {
+    if (hasProperty(ut, UTEXT_PROVIDER_OWNS_TEXT)) {
+        delete (T *)ut->context;
+        ut->context = nullptr;
+    }
+}
+
+// A deep clone owns a clone() of the source's object, for the providers
+// whose chunk state a shallow copy keeps valid.
+template <typename T>
+UText *cloneWithObjectClone(UText *dest, const UText *src, UBool deep, UErrorCode *status) {
+    dest = shallowTextClone(dest, src, status);
+    if (deep && U_SUCCESS(*status)) {
+        T *copy = ((const T *)src->context)->clone();
+        if (copy == nullptr) {
+            *status = U_MEMORY_ALLOCATION_ERROR;
+            return utext_close(dest);
+        }
+        dest->context = copy;
+        setProperty(dest, UTEXT_PROVIDER_OWNS_TEXT);
+    }
+    return dest;
+}
+
 // ------------------------------------------------------------------ UnicodeString
 
 inline const UnicodeString *ustr(const UText *ut) { return (const UnicodeString *)ut->context; }
@@ -295,16 +323,9 @@ UText *unistrClone(UText *dest, const UText *src, UBool deep, UErrorCode *status
     return dest;
 }
 
-void unistrClose(UText *ut) {
-    if (hasProperty(ut, UTEXT_PROVIDER_OWNS_TEXT)) {
-        delete wstr(ut);
-        ut->context = nullptr;
-    }
-}
-
 const UTextFuncs kUnistrFuncs = {sizeof(UTextFuncs), 0, 0, 0, unistrClone, unistrLength, unistrAccess,
                                  unistrExtract, unistrReplace, unistrCopy, nativeOffset, utf16Offset,
-                                 unistrClose, nullptr, nullptr, nullptr};
+                                 closeOwnedObject<UnicodeString>, nullptr, nullptr, nullptr};
 
 // ------------------------------------------------------------------ Replaceable
 //
@@ -482,30 +503,9 @@ void repCopy(UText *ut, int64_t start, int64_t limit, int64_t destIndex, UBool m
     repAccess(ut, position, TRUE);
 }
 
-UText *repClone(UText *dest, const UText *src, UBool deep, UErrorCode *status) {
-    dest = shallowTextClone(dest, src, status);
-    if (deep && U_SUCCESS(*status)) {
-        Replaceable *copy = repl(src)->clone();
-        if (copy == nullptr) {
-            *status = U_MEMORY_ALLOCATION_ERROR;
-            return utext_close(dest);
-        }
-        dest->context = copy;
-        setProperty(dest, UTEXT_PROVIDER_OWNS_TEXT);
-    }
-    return dest;
-}
-
-void repClose(UText *ut) {
-    if (hasProperty(ut, UTEXT_PROVIDER_OWNS_TEXT)) {
-        delete repl(ut);
-        ut->context = nullptr;
-    }
-}
-
-const UTextFuncs kRepFuncs = {sizeof(UTextFuncs), 0, 0, 0, repClone, repLength, repAccess,
-                              repExtract, repReplace, repCopy, nativeOffset, utf16Offset,
-                              repClose, nullptr, nullptr, nullptr};
+const UTextFuncs kRepFuncs = {sizeof(UTextFuncs), 0, 0, 0, cloneWithObjectClone<Replaceable>, repLength,
+                              repAccess, repExtract, repReplace, repCopy, nativeOffset, utf16Offset,
+                              closeOwnedObject<Replaceable>, nullptr, nullptr, nullptr};
 
 // ------------------------------------------------------------------ CharacterIterator
 //
@@ -582,30 +582,9 @@ int32_t ciExtract(UText *ut, int64_t start, int64_t limit, UChar *dest, int32_t 
     return u_terminateUChars(dest, cap, total, status);
 }
 
-UText *ciClone(UText *dest, const UText *src, UBool deep, UErrorCode *status) {
-    dest = shallowTextClone(dest, src, status);
-    if (deep && U_SUCCESS(*status)) {
-        CharacterIterator *copy = citer(src)->clone();
-        if (copy == nullptr) {
-            *status = U_MEMORY_ALLOCATION_ERROR;
-            return utext_close(dest);
-        }
-        dest->context = copy;
-        setProperty(dest, UTEXT_PROVIDER_OWNS_TEXT);
-    }
-    return dest;
-}
-
-void ciClose(UText *ut) {
-    if (hasProperty(ut, UTEXT_PROVIDER_OWNS_TEXT)) {
-        delete citer(ut);
-        ut->context = nullptr;
-    }
-}
-
-const UTextFuncs kCIFuncs = {sizeof(UTextFuncs), 0, 0, 0, ciClone, ciLength, ciAccess,
-                             ciExtract, nullptr, nullptr, nativeOffset, utf16Offset,
-                             ciClose, nullptr, nullptr, nullptr};
+const UTextFuncs kCIFuncs = {sizeof(UTextFuncs), 0, 0, 0, cloneWithObjectClone<CharacterIterator>, ciLength,
+                             ciAccess, ciExtract, nullptr, nullptr, nativeOffset, utf16Offset,
+                             closeOwnedObject<CharacterIterator>, nullptr, nullptr, nullptr};
 
 }  // namespace
 
