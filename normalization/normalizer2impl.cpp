@@ -291,6 +291,69 @@ void Normalizer2Impl::load(const char *packageName, const char *name, UErrorCode
     maybeYesCompositions = reinterpret_cast<const uint16_t *>(inBytes + extraOffset);
     extraData = maybeYesCompositions + (MIN_NORMAL_MAYBE_YES - minMaybeYes);
     extraLimit = maybeYesCompositions + extraUnits;
+    // The item may come from anyone's data path: every record and list the
+    // trie refers to must lie inside the extra data, so that the algorithms
+    // can read them unchecked.
+    ValidationContext context = {this, true};
+    utrie2_enum(normTrie, nullptr, validateRange, &context);
+    if (!context.valid) errorCode = U_INVALID_FORMAT_ERROR;
+}
+
+// A compositions list: entries of 2 or 3 units up to the one marked last,
+// inside [list, listLimit); composites that combine further must have a
+// list of their own.
+UBool Normalizer2Impl::isValidList(const uint16_t *list, const uint16_t *listLimit) const {
+    for (;;) {
+        if (list >= listLimit) return false;
+        uint16_t firstUnit = *list;
+        int32_t n = 2 + (firstUnit & COMP_1_TRIPLE);
+        if (listLimit - list < n) return false;
+        UChar32 value = (firstUnit & COMP_1_TRIPLE) ? (((UChar32)(list[1] & 0x3F) << 16) | list[2]) : list[1];
+        if ((firstUnit & COMP_1_TRIPLE) && (firstUnit & COMP_1_TRAIL_MASK) < COMP_1_TRAIL_LIMIT)
+            value = ((UChar32)list[1] << 16) | list[2];
+        UChar32 composite = value >> 1;
+        if (composite > 0x10FFFF) return false;
+        if (value & 1) {
+            uint16_t n16 = getNorm16(composite);
+            if (!(minYesNo < n16 && n16 < minNoNo) || !(*getMapping(n16) & MAPPING_PLUS_COMPOSITION_LIST))
+                return false;
+        }
+        if (firstUnit & COMP_1_LAST_TUPLE) return true;
+        list += n;
+    }
+}
+
+UBool Normalizer2Impl::isValidNorm16(UChar32 start, UChar32 end, uint16_t norm16) const {
+    if (norm16 == 0 || norm16 == minYesNo || norm16 >= MIN_NORMAL_MAYBE_YES) {
+        // Hangul values only on Hangul syllables.
+        return norm16 != minYesNo || (start >= HANGUL_BASE && end < HANGUL_LIMIT);
+    }
+    if (norm16 < minYesNo) return isValidList(extraData + norm16, extraLimit);
+    if (norm16 >= minMaybeYes) return isValidList(maybeYesCompositions + (norm16 - minMaybeYes), extraData);
+    if (norm16 >= limitNoNo) {
+        // One step only: a target that maps algorithmically again could loop.
+        for (UChar32 c = start; c <= end; ++c) {
+            UChar32 target = mapAlgorithmic(c, norm16);
+            if (target < 0 || target > 0x10FFFF || isDecompNoAlgorithmic(getNorm16(target))) return false;
+        }
+        return true;
+    }
+    const uint16_t *mapping = extraData + norm16;
+    if (mapping >= extraLimit) return false;
+    uint16_t firstUnit = *mapping;
+    int32_t length = 1 + (firstUnit & MAPPING_LENGTH_MASK) + ((firstUnit & MAPPING_HAS_CCC_LCCC_WORD) ? 1 : 0);
+    if (extraLimit - mapping < length) return false;
+    if (firstUnit & MAPPING_PLUS_COMPOSITION_LIST) return norm16 < minNoNo && isValidList(mapping + length, extraLimit);
+    return true;
+}
+
+UBool Normalizer2Impl::validateRange(const void *context, UChar32 start, UChar32 end, uint32_t value) {
+    ValidationContext *vc = static_cast<ValidationContext *>(const_cast<void *>(context));
+    if (!vc->impl->isValidNorm16(start, end, (uint16_t)value)) {
+        vc->valid = false;
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -785,6 +848,7 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
     UChar32 c = 0;
     uint16_t norm16 = 0;
     uint8_t prevCC = 0;
+    UBool afterRun = false;  // the previous character was composition-yes with ccc 0
     for (;;) {
         for (prevSrc = src;;) {
             if (src == limit) return src;
@@ -813,11 +877,14 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
             if (U16_IS_TRAIL(*prevBoundary) && prevSrc < prevBoundary && U16_IS_LEAD(*(prevBoundary - 1))) --prevBoundary;
             prevCC = 0;
             prevSrc = src;
+            afterRun = true;
         }
         src += U16_LENGTH(c);
+        UBool prevWasRunChar = afterRun;
+        afterRun = false;
         if (isMaybeOrNonZeroCC(norm16)) {
             uint8_t cc = getCCFromYesOrMaybe(norm16);
-            if (onlyContiguous && cc != 0 && prevCC == 0 && prevBoundary < prevSrc &&
+            if (onlyContiguous && cc != 0 && prevWasRunChar &&
                 getTrailCCFromCompYesAndZeroCC(prevBoundary, prevSrc) > cc) {
                 // FCC: the preceding composite's trailing mark would be
                 // blocked from what precedes it after reordering.
@@ -867,7 +934,7 @@ void Normalizer2Impl::composeAndAppend(const UChar *src, const UChar *limit, UBo
 
 uint16_t Normalizer2Impl::getFCD16(UChar32 c) const {
     for (;;) {
-        if (c < MIN_CCC_LCCC_CP) return 0;
+        if (c < minDecompNoCP) return 0;
         uint16_t norm16 = getNorm16(c);
         if (norm16 >= MIN_NORMAL_MAYBE_YES) {
             uint8_t cc = (uint8_t)norm16;
@@ -961,8 +1028,11 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit, Reor
         const UChar *prevSrc = src;
         while (src != limit && *src < MIN_CCC_LCCC_CP) ++src;
         if (src != prevSrc) {
-            prevBoundary = src;
-            prevFCD16 = 0;
+            // Below U+0300 the lccc is 0, but a precomposed Latin letter
+            // has a tccc that the next character must not go below.
+            UChar prev = src[-1];
+            prevFCD16 = prev < minDecompNoCP ? 0 : getFCD16(prev);
+            prevBoundary = prevFCD16 <= 1 ? src : src - 1;
         }
         if (src == limit) break;
         const UChar *cpStart = src;

@@ -168,6 +168,14 @@ private:
         return norm16 < minYesNo || norm16 == norm2layout::MIN_NORMAL_MAYBE_YES || norm16 == norm2layout::JAMO_VT;
     }
 
+    struct ValidationContext {
+        const Normalizer2Impl *impl;
+        UBool valid;
+    };
+    static UBool validateRange(const void *context, UChar32 start, UChar32 end, uint32_t value);
+    UBool isValidNorm16(UChar32 start, UChar32 end, uint16_t norm16) const;
+    UBool isValidList(const uint16_t *list, const uint16_t *listLimit) const;
+
     UDataMemory *memory;
     UTrie2 *normTrie;
     const uint16_t *maybeYesCompositions;
