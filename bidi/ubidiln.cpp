@@ -671,7 +671,13 @@ bool prepareReorder(const UBiDiLevel *levels, int32_t length, int32_t *indexMap,
 
 }  // namespace
 
-U_CAPI void U_EXPORT2 ubidi_reorderLogical(const UBiDiLevel *levels, int32_t length, int32_t *indexMap) {
+namespace {
+
+// From the highest level down to the lowest odd one, every maximal run at
+// or above the level is reversed; reverse(start, limit) reverses one run of
+// indexMap, which the two directions of the map do differently.
+template <typename ReverseRun>
+void reorderRuns(const UBiDiLevel *levels, int32_t length, int32_t *indexMap, ReverseRun reverse) {
     UBiDiLevel minLevel, maxLevel;
     if (!prepareReorder(levels, length, indexMap, &minLevel, &maxLevel)) {
         return;
@@ -688,42 +694,32 @@ U_CAPI void U_EXPORT2 ubidi_reorderLogical(const UBiDiLevel *levels, int32_t len
             int32_t limit = start;
             while (++limit < length && levels[limit] >= maxLevel) {
             }
-            const int32_t sumOfSosEos = start + limit - 1;
-            do {
-                indexMap[start] = sumOfSosEos - indexMap[start];
-            } while (++start < limit);
+            reverse(start, limit);
             if (limit == length) break;
             start = limit + 1;
         }
     } while (--maxLevel >= minLevel);
 }
 
+}  // namespace
+
+U_CAPI void U_EXPORT2 ubidi_reorderLogical(const UBiDiLevel *levels, int32_t length, int32_t *indexMap) {
+    reorderRuns(levels, length, indexMap, [indexMap](int32_t start, int32_t limit) {
+        const int32_t sumOfSosEos = start + limit - 1;
+        do {
+            indexMap[start] = sumOfSosEos - indexMap[start];
+        } while (++start < limit);
+    });
+}
+
 U_CAPI void U_EXPORT2 ubidi_reorderVisual(const UBiDiLevel *levels, int32_t length, int32_t *indexMap) {
-    UBiDiLevel minLevel, maxLevel;
-    if (!prepareReorder(levels, length, indexMap, &minLevel, &maxLevel)) {
-        return;
-    }
-    if (minLevel == maxLevel && (minLevel & 1) == 0) {
-        return;
-    }
-    minLevel |= 1;
-    do {
-        int32_t start = 0;
-        for (;;) {
-            while (start < length && levels[start] < maxLevel) ++start;
-            if (start >= length) break;
-            int32_t limit = start;
-            while (++limit < length && levels[limit] >= maxLevel) {
-            }
-            for (int32_t a = start, b = limit - 1; a < b; ++a, --b) {
-                int32_t t = indexMap[a];
-                indexMap[a] = indexMap[b];
-                indexMap[b] = t;
-            }
-            if (limit == length) break;
-            start = limit + 1;
+    reorderRuns(levels, length, indexMap, [indexMap](int32_t start, int32_t limit) {
+        for (int32_t a = start, b = limit - 1; a < b; ++a, --b) {
+            int32_t t = indexMap[a];
+            indexMap[a] = indexMap[b];
+            indexMap[b] = t;
         }
-    } while (--maxLevel >= minLevel);
+    });
 }
 
 U_CAPI void U_EXPORT2 ubidi_invertMap(const int32_t *srcMap, int32_t *destMap, int32_t length) {
