@@ -110,6 +110,21 @@ bool checkExtractArgs(int64_t start, int64_t limit, const UChar *dest, int32_t d
     return true;
 }
 
+bool checkReplaceArgs(int64_t start, int64_t limit, const UChar *src, int32_t srcLength, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return false;
+    }
+    if (src == nullptr && srcLength != 0) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return false;
+    }
+    if (start > limit) {
+        *status = U_INDEX_OUTOFBOUNDS_ERROR;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qel_utext
 
 // ------------------------------------------------------------------ lifecycle

@@ -28,6 +28,9 @@ UText *shallowTextClone(UText *dest, const UText *src, UErrorCode *status);
 /** The common argument checks of extract; false when nothing is to be done. */
 bool checkExtractArgs(int64_t start, int64_t limit, const UChar *dest, int32_t destCapacity, UErrorCode *status);
 
+/** The same for the replace functions of the writable providers. */
+bool checkReplaceArgs(int64_t start, int64_t limit, const UChar *src, int32_t srcLength, UErrorCode *status);
+
 }  // namespace qel_utext
 
 #endif

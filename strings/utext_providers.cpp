@@ -240,15 +240,7 @@ int32_t unistrExtract(UText *ut, int64_t start, int64_t limit, UChar *dest, int3
 
 int32_t unistrReplace(UText *ut, int64_t start, int64_t limit, const UChar *src, int32_t srcLength,
                       UErrorCode *status) {
-    if (U_FAILURE(*status)) {
-        return 0;
-    }
-    if (src == nullptr && srcLength != 0) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    if (start > limit) {
-        *status = U_INDEX_OUTOFBOUNDS_ERROR;
+    if (!checkReplaceArgs(start, limit, src, srcLength, status)) {
         return 0;
     }
     UnicodeString *us = wstr(ut);
@@ -444,15 +436,7 @@ int32_t repExtract(UText *ut, int64_t start, int64_t limit, UChar *dest, int32_t
 
 int32_t repReplace(UText *ut, int64_t start, int64_t limit, const UChar *src, int32_t srcLength,
                    UErrorCode *status) {
-    if (U_FAILURE(*status)) {
-        return 0;
-    }
-    if (src == nullptr && srcLength != 0) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    if (start > limit) {
-        *status = U_INDEX_OUTOFBOUNDS_ERROR;
+    if (!checkReplaceArgs(start, limit, src, srcLength, status)) {
         return 0;
     }
     Replaceable *rep = repl(ut);
