@@ -3,6 +3,8 @@
 // the FCD check and repair, quick checks and boundaries (UAX #15).
 #include "normalization/normalizer2impl.h"
 
+#include "data/ucmndata.h"
+#include "data/udataswp.h"
 #include "foundation/cmemory.h"
 #include "qel/udata.h"
 #include "qel/ustring.h"
@@ -1089,3 +1091,63 @@ void Normalizer2Impl::makeFCDAndAppend(const UChar *src, const UChar *limit, UBo
 }
 
 U_NAMESPACE_END
+
+U_CAPI int32_t U_EXPORT2 unorm2_swap(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                                     UErrorCode *pErrorCode) {
+    int32_t headerSize = udata_swapDataHeader(ds, inData, length, outData, pErrorCode);
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
+    const UDataInfo *pInfo = &static_cast<const DataHeader *>(inData)->info;
+    if (!(pInfo->dataFormat[0] == 0x4E && pInfo->dataFormat[1] == 0x72 && pInfo->dataFormat[2] == 0x6D &&
+          pInfo->dataFormat[3] == 0x32 && pInfo->formatVersion[0] == 1)) {
+        udata_printError(ds,
+                         "unorm2_swap(): data format %02x.%02x.%02x.%02x (format version %02x) is not recognized "
+                         "as Normalizer2 data\n",
+                         pInfo->dataFormat[0], pInfo->dataFormat[1], pInfo->dataFormat[2], pInfo->dataFormat[3],
+                         pInfo->formatVersion[0]);
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    const uint8_t *inBytes = static_cast<const uint8_t *>(inData) + headerSize;
+    uint8_t *outBytes = static_cast<uint8_t *>(outData) + headerSize;
+    const int32_t *inIndexes = reinterpret_cast<const int32_t *>(inBytes);
+    if (length >= 0) {
+        length -= headerSize;
+        if (length < (int32_t)sizeof(int32_t) * kMinIndexes) {
+            udata_printError(ds, "unorm2_swap(): too few bytes (%d after header) for Normalizer2 data\n", length);
+            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            return 0;
+        }
+    }
+    int32_t indexes[IX_TOTAL_SIZE + 1];
+    for (int32_t i = 0; i <= IX_TOTAL_SIZE; ++i) indexes[i] = udata_readInt32(ds, inIndexes[i]);
+    int32_t size = indexes[IX_TOTAL_SIZE];
+    // The offsets come from the item: they must be ordered and inside it.
+    int32_t indexesLength = indexes[IX_NORM_TRIE_OFFSET] / 4;
+    if (indexesLength < kMinIndexes || indexes[IX_NORM_TRIE_OFFSET] > indexes[IX_EXTRA_DATA_OFFSET] ||
+        indexes[IX_EXTRA_DATA_OFFSET] > indexes[IX_RESERVED2_OFFSET] || indexes[IX_RESERVED2_OFFSET] > size ||
+        ((indexes[IX_RESERVED2_OFFSET] - indexes[IX_EXTRA_DATA_OFFSET]) & 1) != 0) {
+        udata_printError(ds, "unorm2_swap(): the indexes of the Normalizer2 data are not consistent\n");
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return 0;
+    }
+    if (length >= 0) {
+        if (length < size) {
+            udata_printError(ds, "unorm2_swap(): too few bytes (%d after header) for all of Normalizer2 data\n",
+                             length);
+            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            return 0;
+        }
+        if (inBytes != outBytes) uprv_memcpy(outBytes, inBytes, size);
+        int32_t offset = 0;
+        int32_t nextOffset = indexes[IX_NORM_TRIE_OFFSET];
+        ds->swapArray32(ds, inBytes, nextOffset - offset, outBytes, pErrorCode);
+        offset = nextOffset;
+        nextOffset = indexes[IX_EXTRA_DATA_OFFSET];
+        utrie2_swap(ds, inBytes + offset, nextOffset - offset, outBytes + offset, pErrorCode);
+        offset = nextOffset;
+        nextOffset = indexes[IX_RESERVED2_OFFSET];
+        ds->swapArray16(ds, inBytes + offset, nextOffset - offset, outBytes + offset, pErrorCode);
+        if (U_FAILURE(*pErrorCode)) return 0;
+    }
+    return headerSize + size;
+}

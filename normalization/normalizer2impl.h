@@ -190,4 +190,14 @@ private:
 
 U_NAMESPACE_END
 
+struct UDataSwapper;
+
+/**
+ * Swaps a Normalizer2 data item ("Nrm2", format version 1) between byte
+ * orders: the indexes as 32-bit integers, the norm16 trie, the extra data as
+ * 16-bit units. length < 0 only measures the item. Returns its length.
+ */
+U_CAPI int32_t U_EXPORT2 unorm2_swap(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                                     UErrorCode *pErrorCode);
+
 #endif

@@ -12,6 +12,7 @@
 #include "qel/udata.h"
 #include "qel/uniset.h"
 #include "qel/unorm2.h"
+#include "support/swapper.h"
 #include "support/testdata.h"
 
 using namespace qel;
@@ -162,4 +163,32 @@ TEST(Normalizer2, FilteredAndNoop) {
     const Normalizer2 *noop = Normalizer2Factory::getNoopInstance(ec);
     ASSERT_NE(noop, nullptr);
     EXPECT_EQ(norm(noop, us({0xE1})), us({0xE1}));
+}
+
+TEST(Normalizer2Swap, RoundTripAndShortInput) {
+    std::string item;
+    ASSERT_TRUE(qeltest::readFile(qeltest::sourceDir() + "/datapackage/generated/nfc.nrm", item));
+    int32_t length = (int32_t)item.size();
+    qeltest::Swapper toBig(false, U_ASCII_FAMILY, true, U_ASCII_FAMILY), toLittle(true, U_ASCII_FAMILY, false, U_ASCII_FAMILY);
+    UErrorCode ec = U_ZERO_ERROR;
+    EXPECT_EQ(unorm2_swap(toBig.ds, item.data(), -1, nullptr, &ec), length);
+    std::string big(item.size(), '\0'), back(item.size(), '\0');
+    EXPECT_EQ(unorm2_swap(toBig.ds, item.data(), length, &big[0], &ec), length);
+    EXPECT_NE(big, item);
+    EXPECT_EQ(unorm2_swap(toLittle.ds, big.data(), length, &back[0], &ec), length);
+    EXPECT_TRUE(U_SUCCESS(ec)) << u_errorName(ec);
+    EXPECT_EQ(back, item);
+    // Too short for the indexes, and for the whole item.
+    for (int32_t shortLength : {32 + 40, length - 2}) {
+        ec = U_ZERO_ERROR;
+        EXPECT_EQ(unorm2_swap(toBig.ds, item.data(), shortLength, &big[0], &ec), 0);
+        EXPECT_EQ(ec, U_INDEX_OUTOFBOUNDS_ERROR);
+    }
+    // Another format.
+    std::string other(item);
+    other[12] = 'X';
+    ec = U_ZERO_ERROR;
+    EXPECT_EQ(unorm2_swap(toBig.ds, other.data(), length, &big[0], &ec), 0);
+    EXPECT_EQ(ec, U_UNSUPPORTED_ERROR);
+    EXPECT_NE(toBig.messages.find("is not recognized as Normalizer2 data"), std::string::npos);
 }
