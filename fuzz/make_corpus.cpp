@@ -473,6 +473,39 @@ void ucaseCorpus() {
     write(t, "not-a-code-point", {0, 1, 255, 0xff, 0xff, 0xff, 0xff, 250, 0x00, 0x04, 0x01, 0x00});
 }
 
+// uloc_fuzz: a small capacity choice, then the identifier.
+void ulocCorpus() {
+    const std::string t = "uloc_fuzz";
+    clearTarget(t);
+    const char *const ids[][2] = {
+        {"en-us", "en-us"},
+        {"deu-deu", "DEU_deu"},
+        {"klingon", "i_klingon"},
+        {"i-default", "i-default@a=b"},
+        {"en-posix", "en__POSIX"},
+        {"posix-charset-modifier", "en_US.utf8@euro"},
+        {"script-country-variant", "sr-Latn-RS_REVISED-x"},
+        {"keywords-spaces", "de@ Collation = phonebook ;currency= DEM;collation=x"},
+        {"preeuro-keyword", "de_DE_PREEURO@collation=phonebook"},
+        {"map-empty-with-keyword", "@collation=pinyin"},
+        {"stroke-pinyin", "zh_TW_STROKE_PINYIN"},
+        {"modifier-commas", "en_US_POSIX@x-y,z"},
+        {"bad-keywords", "de@a=b;c;d=e"},
+    };
+    for (const auto &id : ids) {
+        Bytes b{7};
+        b.insert(b.end(), id[1], id[1] + std::strlen(id[1]));
+        write(t, id[0], b);
+    }
+    Bytes many{3};
+    std::string s = "en@";
+    for (int i = 0; i < 25; ++i) {
+        s += std::string(1, (char)('a' + i)) + std::string(23, 'k') + "=v;";
+    }
+    many.insert(many.end(), s.begin(), s.end());
+    write(t, "25-keywords-of-24", many);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -488,6 +521,7 @@ int main(int argc, char **argv) {
     ustringCorpus();
     dataCorpora();
     ucaseCorpus();
+    ulocCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "qel/uchar.h"
 #include "qel/uchriter.h"
 #include "qel/uiter.h"
+#include "qel/uloc.h"
 #include "qel/udata.h"
 #include "qel/uenum.h"
 #include "qel/unistr.h"
@@ -1283,6 +1284,47 @@ void characterNames() {
     udata_close(m);
 }
 
+// ---------------------------------------------------------------- locale
+
+void localeIdentifiers() {
+    static const char *const ids[] = {"en-us", "DEU_deu", "i_klingon", "en__POSIX", "en_US.utf8@euro",
+                                      "de_DE_PREEURO@collation=phonebook", "zh_CHS", "",
+                                      "de@ Collation = phonebook ;currency= DEM"};
+    char buf[ULOC_FULLNAME_CAPACITY];
+    for (const char *id : ids) {
+        UErrorCode status = U_ZERO_ERROR;
+        uloc_getName(id, buf, sizeof(buf), &status);
+        uloc_getBaseName(id, buf, sizeof(buf), &status);
+        uloc_canonicalize(id, buf, 8, &status);  // the private buffer
+        status = U_ZERO_ERROR;
+        uloc_getLanguage(id, buf, sizeof(buf), &status);
+        uloc_getCountry(id, buf, sizeof(buf), &status);
+        uloc_getVariant(id, buf, sizeof(buf), &status);
+        uloc_getParent(id, buf, sizeof(buf), &status);
+        sink(uloc_getISO3Language(id));
+        sink(uloc_getISO3Country(id));
+        UEnumeration *en = uloc_openKeywords(id, &status);
+        if (en != nullptr) {
+            while (uenum_next(en, nullptr, &status) != nullptr) {
+            }
+            uenum_reset(en, &status);
+            sink(uenum_unext(en, nullptr, &status));
+            uenum_close(en);
+        }
+        status = U_ZERO_ERROR;
+        uloc_getKeywordValue(id, "collation", buf, sizeof(buf), &status);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    char edit[64] = "de_DE";
+    uloc_setKeywordValue("currency", "EUR", edit, sizeof(edit), &status);
+    uloc_setKeywordValue("calendar", "japanese", edit, sizeof(edit), &status);
+    uloc_setKeywordValue("currency", nullptr, edit, sizeof(edit), &status);
+    sink(uloc_getDefault());
+    uloc_setDefault("fr_CA", &status);
+    uloc_setDefault(nullptr, &status);
+    sink(uloc_getISOLanguages());
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1471,6 +1513,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"u_charName, u_charFromName, u_enumCharNames, the longest name, uchar_swapNames", characterNames, true},
     // normalization
     {"unorm2_ normalize, append, quick checks in every mode of nfc, nfkc, nfkc_cf; filtered", normalizers, true},
+    // locale
+    {"uloc_ getters, normalization, keywords, enumerations, the default locale", localeIdentifiers, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

@@ -1,0 +1,219 @@
+/*
+ * qel: locale identifiers, the flat API.
+ *
+ * A locale identifier is a short string of invariant characters:
+ *
+ *     language [ _ script ] [ _ country ] [ _ variant ] [ . charset ] [ @ keywords | @ modifier ]
+ *
+ * for instance "de_DE", "sr_Latn_RS", "en_US_POSIX", "en_US.utf8@euro" or
+ * "de@collation=phonebook;currency=DEM". The language is an ISO 639 code
+ * (or an "x-"/"i-" private or registered name such as "i-klingon"), the
+ * script an ISO 15924 code of four letters, the country an ISO 3166 code of
+ * two letters (three-letter codes are mapped to them); "_" and "-" separate
+ * the fields interchangeably. The charset and modifier follow the POSIX
+ * locale names (XBD 8.2); keywords are "name=value" pairs joined by ";".
+ *
+ * Unless a function says otherwise: a null identifier means the default
+ * locale (uloc_getDefault); a string result goes into the caller's buffer
+ * of the given capacity and the full length of the result is returned
+ * (it may exceed the capacity); the result is NUL-terminated when the NUL
+ * fits, U_STRING_NOT_TERMINATED_WARNING is set when the result fills the
+ * buffer exactly and U_BUFFER_OVERFLOW_ERROR when it does not fit (the
+ * buffer then holds as much as fitted). A function does nothing and
+ * returns 0 (or null) when the status already holds a failure or is null.
+ * The functions keep no state between calls and may be called from any
+ * thread.
+ */
+#ifndef QEL_ULOC_H
+#define QEL_ULOC_H
+
+#include "qel/uenum.h"
+#include "qel/utypes.h"
+
+/** Capacity for a language field, with its NUL. */
+#define ULOC_LANG_CAPACITY 12
+/** Capacity for a country field, with its NUL. */
+#define ULOC_COUNTRY_CAPACITY 4
+/** Capacity for a script field, with its NUL. */
+#define ULOC_SCRIPT_CAPACITY 6
+/** Capacity for a whole identifier, with its NUL. */
+#define ULOC_FULLNAME_CAPACITY 157
+/** Capacity for a keyword list such as "collation=phonebook;currency=DEM". */
+#define ULOC_KEYWORDS_CAPACITY 50
+/** Capacity for a keyword list with values. */
+#define ULOC_KEYWORD_AND_VALUES_CAPACITY 100
+/** Longest keyword name plus its NUL: names have at most 24 characters. */
+#define ULOC_KEYWORD_BUFFER_LEN 25
+/** Most keywords an identifier may carry. */
+#define ULOC_MAX_NO_KEYWORDS 25
+
+/** The character that starts the keywords. */
+#define ULOC_KEYWORD_SEPARATOR '@'
+/** The character between a keyword name and its value. */
+#define ULOC_KEYWORD_ASSIGN '='
+/** The character between two keyword assignments. */
+#define ULOC_KEYWORD_ITEM_SEPARATOR ';'
+
+/** Which locale of a piece of data is meant (see LocaleBased). */
+typedef enum {
+    /** The locale the data actually came from. */
+    ULOC_ACTUAL_LOCALE = 0,
+    /** The most specific locale the data is valid for. */
+    ULOC_VALID_LOCALE = 1,
+    /** Number of kinds. */
+    ULOC_DATA_LOCALE_TYPE_LIMIT = 3
+} ULocDataLocaleType;
+
+/* Identifiers of frequently used locales. */
+#define ULOC_CHINESE "zh"
+#define ULOC_ENGLISH "en"
+#define ULOC_FRENCH "fr"
+#define ULOC_GERMAN "de"
+#define ULOC_ITALIAN "it"
+#define ULOC_JAPANESE "ja"
+#define ULOC_KOREAN "ko"
+#define ULOC_SIMPLIFIED_CHINESE "zh_CN"
+#define ULOC_TRADITIONAL_CHINESE "zh_TW"
+#define ULOC_CANADA "en_CA"
+#define ULOC_CANADA_FRENCH "fr_CA"
+#define ULOC_CHINA "zh_CN"
+#define ULOC_PRC "zh_CN"
+#define ULOC_FRANCE "fr_FR"
+#define ULOC_GERMANY "de_DE"
+#define ULOC_ITALY "it_IT"
+#define ULOC_JAPAN "ja_JP"
+#define ULOC_KOREA "ko_KR"
+#define ULOC_TAIWAN "zh_TW"
+#define ULOC_UK "en_GB"
+#define ULOC_US "en_US"
+
+/**
+ * The identifier of the default locale: the one set last with
+ * uloc_setDefault, else the platform's (POSIX LC_ALL, LC_MESSAGES, LANG;
+ * "C" and "POSIX" name en_US_POSIX), canonicalized. The string stays valid
+ * until u_cleanup.
+ */
+U_CAPI const char *U_EXPORT2 uloc_getDefault(void);
+
+/**
+ * Makes the normalized form of localeID (uloc_getName) the default locale;
+ * null goes back to the platform's default. U_ILLEGAL_ARGUMENT_ERROR when
+ * the identifier cannot be normalized; the default then stays as it was.
+ */
+U_CAPI void U_EXPORT2 uloc_setDefault(const char *localeID, UErrorCode *status);
+
+/**
+ * The language field, lowercase: "i_klingon" gives "i-klingon"; a
+ * three-letter ISO 639-2 code with a two-letter ISO 639-1 equivalent is
+ * replaced by it ("deu" gives "de").
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getLanguage(const char *localeID, char *language, int32_t languageCapacity,
+                                          UErrorCode *status);
+
+/** The script field ("Hant" of "zh_Hant_TW": four characters, title case), or empty. */
+U_CAPI int32_t U_EXPORT2 uloc_getScript(const char *localeID, char *script, int32_t scriptCapacity,
+                                        UErrorCode *status);
+
+/**
+ * The country field, uppercase (two or three characters; an ISO 3166-1
+ * alpha-3 code is replaced by its alpha-2 code: "de_ROM" gives "RO"), or
+ * empty.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getCountry(const char *localeID, char *country, int32_t countryCapacity,
+                                         UErrorCode *status);
+
+/**
+ * The variant field, uppercase with "-" turned into "_", or empty. A field
+ * that is neither a script nor a country keeps the country's place: the
+ * variant of "en_POSIX" is empty, of "en__POSIX" and "en_US_POSIX" it is
+ * "POSIX".
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getVariant(const char *localeID, char *variant, int32_t variantCapacity,
+                                         UErrorCode *status);
+
+/**
+ * The normalized identifier: fields in their case and joined by "_", the
+ * charset and a POSIX modifier as given, the keywords lowercased, without
+ * spaces, sorted and without repeats ("en-us" gives "en_US").
+ * U_INVALID_FORMAT_ERROR for a keyword without "=",
+ * U_INTERNAL_PROGRAM_ERROR for a keyword name over 24 characters or more
+ * than 25 keywords.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getName(const char *localeID, char *name, int32_t nameCapacity, UErrorCode *status);
+
+/** As uloc_getName, without the keywords. */
+U_CAPI int32_t U_EXPORT2 uloc_getBaseName(const char *localeID, char *name, int32_t nameCapacity,
+                                          UErrorCode *status);
+
+/**
+ * The canonical identifier: as uloc_getName, and also the charset dropped,
+ * a POSIX modifier taken as a variant, the EURO, PINYIN and STROKE variants
+ * turned into keywords, and the obsolete identifiers of the built-in map
+ * replaced ("zh_CHS" gives "zh_Hans", "de__PHONEBOOK" gives
+ * "de@collation=phonebook", "" and "POSIX" give "en_US_POSIX").
+ */
+U_CAPI int32_t U_EXPORT2 uloc_canonicalize(const char *localeID, char *name, int32_t nameCapacity,
+                                           UErrorCode *status);
+
+/**
+ * Everything before the last "_" of the identifier as given: "en_US" of
+ * "en_US_POSIX", "" of "en".
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getParent(const char *localeID, char *parent, int32_t parentCapacity,
+                                        UErrorCode *err);
+
+/**
+ * The three-letter ISO 639-2 code of the identifier's language, or "" when
+ * it has none. The string is static.
+ */
+U_CAPI const char *U_EXPORT2 uloc_getISO3Language(const char *localeID);
+
+/** The ISO 3166-1 alpha-3 code of the identifier's country, or "". The string is static. */
+U_CAPI const char *U_EXPORT2 uloc_getISO3Country(const char *localeID);
+
+/**
+ * The current ISO 639 language codes (two-letter codes, and three-letter
+ * codes of languages without one), in byte order; NULL-terminated, static.
+ */
+U_CAPI const char *const *U_EXPORT2 uloc_getISOLanguages(void);
+
+/** The current ISO 3166-1 alpha-2 country codes in byte order; NULL-terminated, static. */
+U_CAPI const char *const *U_EXPORT2 uloc_getISOCountries(void);
+
+/**
+ * An enumeration of the identifier's keyword names, lowercase, sorted,
+ * without repeats; null (and no error) when it has none. Close it with
+ * uenum_close. Errors as for uloc_getName; U_MEMORY_ALLOCATION_ERROR.
+ */
+U_CAPI UEnumeration *U_EXPORT2 uloc_openKeywords(const char *localeID, UErrorCode *status);
+
+/**
+ * An enumeration over a copy of keywordList: names each ended by NUL,
+ * keywordListSize bytes in all (an empty name also ends the list).
+ */
+U_CAPI UEnumeration *U_EXPORT2 uloc_openKeywordList(const char *keywordList, int32_t keywordListSize,
+                                                   UErrorCode *status);
+
+/**
+ * The value of one keyword (its name in any case), or length 0 and the
+ * buffer untouched when the identifier does not have it.
+ * U_INTERNAL_PROGRAM_ERROR for a name over 24 characters,
+ * U_ILLEGAL_ARGUMENT_ERROR for a null or empty name.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getKeywordValue(const char *localeID, const char *keywordName, char *buffer,
+                                              int32_t bufferCapacity, UErrorCode *status);
+
+/**
+ * Sets, replaces or (a null or empty value) removes one keyword of the
+ * identifier held in buffer, in place, keeping the keywords in order, and
+ * returns the new length. The result always ends with its NUL inside the
+ * capacity: when it would not fit, U_BUFFER_OVERFLOW_ERROR is set, the
+ * needed length (without NUL) returned and the buffer left unchanged.
+ * U_ILLEGAL_ARGUMENT_ERROR when the capacity is below 2 or holds no NUL,
+ * or the name is null or empty; U_INTERNAL_PROGRAM_ERROR for a name over
+ * 24 characters.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_setKeywordValue(const char *keywordName, const char *keywordValue, char *buffer,
+                                              int32_t bufferCapacity, UErrorCode *status);
+
+#endif /* QEL_ULOC_H */

@@ -1,0 +1,123 @@
+/*
+ * The default locale of the flat API and the platform's locale identifier.
+ *
+ * Every identifier that was ever the default is kept until u_cleanup, so a
+ * string returned by uloc_getDefault stays valid after the default
+ * changes; setting an identifier that was the default before reuses its
+ * copy. Readers of the published pointer do not lock.
+ */
+#include <stdlib.h>
+
+#include <atomic>
+
+#include "foundation/cmemory.h"
+#include "foundation/cstring.h"
+#include "foundation/ucln_cmn.h"
+#include "foundation/umutex.h"
+#include "locale/ulocimp.h"
+
+U_NAMESPACE_USE
+
+namespace {
+
+struct DefaultName {
+    DefaultName *next;
+    char name[1];  // allocated to its length
+};
+
+DefaultName *gDefaultNames = nullptr;           // guarded by the global mutex
+std::atomic<const char *> gDefault{nullptr};
+
+// The identifier when nothing better is known: POSIX's "C" locale.
+const char POSIX_ID[] = "en_US_POSIX";
+
+UBool uloc_default_cleanup() {
+    gDefault.store(nullptr);
+    while (gDefaultNames != nullptr) {
+        DefaultName *next = gDefaultNames->next;
+        uprv_free(gDefaultNames);
+        gDefaultNames = next;
+    }
+    return TRUE;
+}
+
+// The kept copy of name (already normalized); null when out of memory.
+const char *internDefault(const char *name) {
+    Mutex lock;
+    for (DefaultName *d = gDefaultNames; d != nullptr; d = d->next) {
+        if (uprv_strcmp(d->name, name) == 0) {
+            return d->name;
+        }
+    }
+    size_t n = uprv_strlen(name);
+    DefaultName *d = (DefaultName *)uprv_malloc(sizeof(DefaultName) + n);
+    if (d == nullptr) {
+        return nullptr;
+    }
+    uprv_memcpy(d->name, name, n + 1);
+    d->next = gDefaultNames;
+    gDefaultNames = d;
+    ucln_common_registerCleanup(UCLN_COMMON_ULOC, uloc_default_cleanup);
+    return d->name;
+}
+
+}  // namespace
+
+U_CFUNC const char *ulocimp_platformDefaultID(char *buffer, int32_t capacity) {
+    // POSIX (XBD 8.2): LC_ALL overrides LC_MESSAGES, which overrides LANG;
+    // an unset or empty variable defers to the next one.
+    char posixID[ULOC_FULLNAME_CAPACITY];
+    posixID[0] = 0;
+    {
+        Mutex lock;  // getenv is not safe against a concurrent setenv
+        const char *vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+        for (const char *var : vars) {
+            const char *v = getenv(var);
+            if (v != nullptr && *v != 0) {
+                if (uprv_strlen(v) < sizeof(posixID)) {
+                    uprv_strcpy(posixID, v);
+                }
+                break;
+            }
+        }
+    }
+    // "C" and "POSIX" are the POSIX locale; "i-default" would name the
+    // default itself.
+    if (posixID[0] == 0 || uprv_strcmp(posixID, "C") == 0 || uprv_strcmp(posixID, "POSIX") == 0 ||
+        uprv_strncmp(posixID, "C.", 2) == 0 || uprv_strncmp(posixID, "i-default", 9) == 0) {
+        uprv_strcpy(posixID, POSIX_ID);
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    uloc_canonicalize(posixID, buffer, capacity, &err);
+    if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING) {
+        uprv_strcpy(buffer, POSIX_ID);
+    }
+    return buffer;
+}
+
+U_CAPI const char *U_EXPORT2 locale_get_default(void) {
+    const char *d = gDefault.load(std::memory_order_acquire);
+    if (d != nullptr) {
+        return d;
+    }
+    locale_set_default(nullptr);
+    d = gDefault.load(std::memory_order_acquire);
+    return d != nullptr ? d : POSIX_ID;
+}
+
+U_CAPI void U_EXPORT2 locale_set_default(const char *id) {
+    char name[512];
+    if (id == nullptr) {
+        ulocimp_platformDefaultID(name, (int32_t)sizeof(name));
+    } else {
+        UErrorCode err = U_ZERO_ERROR;
+        uloc_getName(id, name, (int32_t)sizeof(name), &err);
+        if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING) {
+            return;
+        }
+    }
+    const char *kept = internDefault(name);
+    if (kept != nullptr) {
+        gDefault.store(kept, std::memory_order_release);
+    }
+}
