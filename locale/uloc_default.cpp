@@ -6,12 +6,11 @@
  * changes; setting an identifier that was the default before reuses its
  * copy. Readers of the published pointer do not lock.
  */
-#include <stdlib.h>
-
 #include <atomic>
 
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
+#include "foundation/putilimp.h"
 #include "foundation/ucln_cmn.h"
 #include "foundation/umutex.h"
 #include "locale/ulocimp.h"
@@ -64,31 +63,16 @@ const char *internDefault(const char *name) {
 }  // namespace
 
 U_CFUNC const char *ulocimp_platformDefaultID(char *buffer, int32_t capacity) {
-    // POSIX (XBD 8.2): LC_ALL overrides LC_MESSAGES, which overrides LANG;
-    // an unset or empty variable defers to the next one.
-    char posixID[ULOC_FULLNAME_CAPACITY];
-    posixID[0] = 0;
-    {
-        Mutex lock;  // getenv is not safe against a concurrent setenv
-        const char *vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-        for (const char *var : vars) {
-            const char *v = getenv(var);
-            if (v != nullptr && *v != 0) {
-                if (uprv_strlen(v) < sizeof(posixID)) {
-                    uprv_strcpy(posixID, v);
-                }
-                break;
-            }
-        }
-    }
-    // "C" and "POSIX" are the POSIX locale; "i-default" would name the
-    // default itself.
-    if (posixID[0] == 0 || uprv_strcmp(posixID, "C") == 0 || uprv_strcmp(posixID, "POSIX") == 0 ||
-        uprv_strncmp(posixID, "C.", 2) == 0 || uprv_strncmp(posixID, "i-default", 9) == 0) {
-        uprv_strcpy(posixID, POSIX_ID);
+    // The platform layer derives the host's ID (LC_CTYPE, then LC_ALL,
+    // LC_CTYPE, LANG; "C" and "POSIX" are en_US_POSIX) in the library's
+    // syntax; becoming the default canonicalizes it further.
+    const char *hostID = uprv_getDefaultLocaleID();
+    // "i-default" would name the default itself while it is being set.
+    if (hostID == nullptr || uprv_strncmp(hostID, "i-default", 9) == 0) {
+        hostID = POSIX_ID;
     }
     UErrorCode err = U_ZERO_ERROR;
-    uloc_canonicalize(posixID, buffer, capacity, &err);
+    uloc_canonicalize(hostID, buffer, capacity, &err);
     if (U_FAILURE(err) || err == U_STRING_NOT_TERMINATED_WARNING) {
         uprv_strcpy(buffer, POSIX_ID);
     }

@@ -715,15 +715,26 @@ TEST(UlocDefault, SetAndKeep) {
     u_cleanup();
 }
 
+// The host's ID comes from the platform layer, which remembers it for the
+// life of the process (each TEST runs in a process of its own); the default
+// canonicalizes it.
 TEST(UlocDefault, FromThePlatform) {
     setenv("LC_ALL", "", 1);
-    setenv("LC_MESSAGES", "pt_BR.UTF-8@euro", 1);
+    setenv("LC_CTYPE", "pt_BR.UTF-8@euro", 1);
     u_cleanup();
     EXPECT_STREQ(uloc_getDefault(), "pt_BR@currency=EUR");
+    u_cleanup();
+}
+
+TEST(UlocDefault, FromThePlatformPosix) {
     setenv("LC_ALL", "C", 1);
     UErrorCode status = U_ZERO_ERROR;
     uloc_setDefault(nullptr, &status);
     EXPECT_STREQ(uloc_getDefault(), "en_US_POSIX");
+    u_cleanup();
+}
+
+TEST(UlocDefault, FromThePlatformIDefault) {
     setenv("LC_ALL", "i-default", 1);
     u_cleanup();
     EXPECT_STREQ(uloc_getDefault(), "en_US_POSIX");
