@@ -67,8 +67,11 @@ U_CFUNC const char *ulocimp_platformDefaultID(char *buffer, int32_t capacity) {
     // LC_CTYPE, LANG; "C" and "POSIX" are en_US_POSIX) in the library's
     // syntax; becoming the default canonicalizes it further.
     const char *hostID = uprv_getDefaultLocaleID();
-    // "i-default" would name the default itself while it is being set.
-    if (hostID == nullptr || uprv_strncmp(hostID, "i-default", 9) == 0) {
+    // "C" and "POSIX" are what the platform leaves of the POSIX locale with a
+    // code set (C.UTF-8, Debian's default); "i-default" would name the
+    // default itself while it is being set.
+    if (hostID == nullptr || uprv_strcmp(hostID, "C") == 0 || uprv_strcmp(hostID, "POSIX") == 0 ||
+        uprv_strncmp(hostID, "i-default", 9) == 0) {
         hostID = POSIX_ID;
     }
     UErrorCode err = U_ZERO_ERROR;

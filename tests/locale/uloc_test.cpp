@@ -734,6 +734,12 @@ TEST(UlocDefault, FromThePlatformPosix) {
     u_cleanup();
 }
 
+TEST(UlocDefault, FromThePlatformPosixWithACodeSet) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_STREQ(uloc_getDefault(), "en_US_POSIX");
+    u_cleanup();
+}
+
 TEST(UlocDefault, FromThePlatformIDefault) {
     setenv("LC_ALL", "i-default", 1);
     u_cleanup();
