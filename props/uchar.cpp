@@ -290,7 +290,7 @@ U_CAPI UBlockCode U_EXPORT2 ublock_getCode(UChar32 c) {
 /* Internal accessors                                                  */
 /* ------------------------------------------------------------------ */
 
-U_CFUNC uint32_t u_getUnicodeProperties(UChar32 c, int32_t column) {
+U_CAPI uint32_t U_EXPORT2 u_getUnicodeProperties(UChar32 c, int32_t column) {
     if (column == -1) {
         return getProps(c);
     }

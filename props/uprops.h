@@ -92,9 +92,10 @@ enum {
 /**
  * column -1: the 16-bit general trie value of c (category and numeric
  * code, props/uprops_layout.h); columns 0..2: that word of c's vector row;
- * any other column: 0.
+ * any other column: 0. Exported for the host tools (qelinfo reads the
+ * East Asian width from word 0), which link the shared library.
  */
-U_CFUNC uint32_t u_getUnicodeProperties(UChar32 c, int32_t column);
+U_CAPI uint32_t U_EXPORT2 u_getUnicodeProperties(UChar32 c, int32_t column);
 
 /** The packed maxima of vector word 0 (column 0) or word 2 (column 2); 0 otherwise. */
 U_CFUNC int32_t uprv_getMaxValues(int32_t column);

@@ -40,6 +40,7 @@
 #define u_getDataDirectory U_QEL_ENTRY_POINT_RENAME(u_getDataDirectory)
 #define u_getISOComment U_QEL_ENTRY_POINT_RENAME(u_getISOComment)
 #define u_getNumericValue U_QEL_ENTRY_POINT_RENAME(u_getNumericValue)
+#define u_getUnicodeProperties U_QEL_ENTRY_POINT_RENAME(u_getUnicodeProperties)
 #define u_getUnicodeVersion U_QEL_ENTRY_POINT_RENAME(u_getUnicodeVersion)
 #define u_getVersion U_QEL_ENTRY_POINT_RENAME(u_getVersion)
 #define u_growBufferFromStatic U_QEL_ENTRY_POINT_RENAME(u_growBufferFromStatic)

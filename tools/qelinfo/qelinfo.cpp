@@ -4,11 +4,14 @@
 // packages set by the application).
 //
 //   qelinfo                      the versions and the data
-//   qelinfo char <item>...       the properties of characters, one line each:
-//                                code points (U+00E9, 0x1F600), character
-//                                names (any of the name choices, loose case)
-//                                or UTF-8 text (--text forces the rest to be
-//                                read as text)
+//   qelinfo char <item>...       the properties of characters, one line each
+//                                (code, name, category, script, block, age,
+//                                numeric value, East Asian width, bidi class,
+//                                simple case mappings and folding); an item
+//                                is a code point (U+00E9, 0x1F600), a
+//                                character name (any of the name choices,
+//                                loose case) or UTF-8 text (--text forces
+//                                the rest to be read as text)
 
 #include <dlfcn.h>
 #include <stdio.h>
@@ -22,6 +25,7 @@
 #include "data/udatamem.h"
 #include "foundation/putilimp.h"
 #include "props/defs/propvalues.h"
+#include "props/uprops.h"
 #include "qel/uchar.h"
 #include "qel/uclean.h"
 #include "qel/udata.h"
@@ -41,6 +45,7 @@ const ValueName kCategories[] = {QEL_DEFS_GENERAL_CATEGORY(QEL_NAME_ROW)};
 const ValueName kScripts[] = {QEL_DEFS_SCRIPT(QEL_NAME_ROW)};
 const ValueName kBlocks[] = {QEL_DEFS_BLOCK(QEL_NAME_ROW)};
 const ValueName kBidi[] = {QEL_DEFS_BIDI_CLASS(QEL_NAME_ROW)};
+const ValueName kWidths[] = {QEL_DEFS_EAST_ASIAN_WIDTH(QEL_NAME_ROW)};
 #undef QEL_NAME_ROW
 
 template <size_t N>
@@ -129,8 +134,8 @@ int charCommand(int argc, char **argv) {
         }
     }
     std::vector<std::vector<std::string>> rows;
-    rows.push_back({"CODE", "NAME", "CATEGORY", "SCRIPT", "BLOCK", "AGE", "NUMERIC", "BIDI", "LOWER",
-                    "UPPER", "TITLE", "FOLD"});
+    rows.push_back({"CODE", "NAME", "CATEGORY", "SCRIPT", "BLOCK", "AGE", "NUMERIC", "WIDTH", "BIDI",
+                    "LOWER", "UPPER", "TITLE", "FOLD"});
     for (UChar32 c : cps) {
         char name[256];
         UErrorCode ec = U_ZERO_ERROR;
@@ -146,9 +151,12 @@ int charCommand(int argc, char **argv) {
         else snprintf(num, sizeof num, "%g", v);
         ec = U_ZERO_ERROR;
         UScriptCode sc = uscript_getScript(c, &ec);
+        // East_Asian_Width (UAX #11) is kept in vector word 0; there is no
+        // public query of it short of the generic property functions.
+        int width = (int)((u_getUnicodeProperties(c, 0) & UPROPS_EA_MASK) >> UPROPS_EA_SHIFT);
         rows.push_back({hex(c), name, valueName(kCategories, u_charType(c)), valueName(kScripts, sc),
                         valueName(kBlocks, ublock_getCode(c)), ageText, num,
-                        valueName(kBidi, u_charDirection(c)), mapped(c, u_tolower(c)), mapped(c, u_toupper(c)),
+                        valueName(kWidths, width), valueName(kBidi, u_charDirection(c)), mapped(c, u_tolower(c)), mapped(c, u_toupper(c)),
                         mapped(c, u_totitle(c)), mapped(c, u_foldCase(c, U_FOLD_CASE_DEFAULT))});
     }
     std::vector<size_t> width(rows[0].size(), 0);
