@@ -6,7 +6,9 @@
 //   normalized text never gets no, the yes-span prefix is normalized;
 // - NFC(NFD(x)) = NFC(x) and NFD(NFC(x)) = NFD(x) (canonical equivalence);
 // - normalizeSecondAndAppend and append at a split equal normalizing the
-//   whole (for FCD, which is not unique: FCD and canonically equivalent).
+//   whole (for FCD, which is not unique: FCD and equivalent under the
+//   data's decompositions; removed characters of nfkc_cf are the worst case
+//   and may be kept or dropped at a seam).
 #include <cstdint>
 #include <vector>
 
@@ -52,9 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<UChar> units = qelfuzz::asUnits16(rest.data(), rest.size());
     UnicodeString s(units.data(), (int32_t)units.size());
 
-    // FCD is about canonical decompositions: only the nfc data has them
-    // (an FCD seam over the removed characters of nfkc_cf is still open).
-    if (mode == UNORM2_FCD) name = "nfc";
     const Normalizer2 *n2 = get(name, mode);
     UErrorCode ec = U_ZERO_ERROR;
     UnicodeString r = norm(n2, s);
@@ -96,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FUZZ_CHECK(appended == r);
             FUZZ_CHECK(joined == r);
         } else {
-            // FCD is not unique: the results are FCD and canonically equivalent.
-            const Normalizer2 *nfd = get("nfc", UNORM2_DECOMPOSE);
+            // FCD is not unique: the results are FCD and equivalent under
+            // the data's own decompositions.
+            const Normalizer2 *nfd = get(name, UNORM2_DECOMPOSE);
             FUZZ_CHECK(n2->isNormalized(appended, ec) && n2->isNormalized(joined, ec));
             FUZZ_CHECK(norm(nfd, appended) == norm(nfd, s) && norm(nfd, joined) == norm(nfd, s));
         }

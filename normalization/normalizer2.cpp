@@ -9,6 +9,7 @@
 #include "foundation/umutex.h"
 #include "normalization/normalizer2impl.h"
 #include "normalization/normalizer2modes.h"
+#include "qel/unorm.h"
 #include "qel/ustring.h"
 
 #include <string.h>
@@ -147,7 +148,7 @@ UBool ComposeNormalizer2::hasBoundaryBefore(UChar32 c) const {
 }
 
 UBool FCDNormalizer2::hasBoundaryBefore(UChar32 c) const {
-    return c < norm2layout::MIN_CCC_LCCC_CP || impl.getFCD16(c) <= 0xFF;
+    return c < impl.getMinLcccCP() || impl.getFCD16(c) <= 0xFF;
 }
 UBool FCDNormalizer2::hasBoundaryAfter(UChar32 c) const {
     uint16_t fcd16 = impl.getFCD16(c);
@@ -470,6 +471,29 @@ const Normalizer2Impl *Normalizer2Factory::getNFKC_CFImpl(UErrorCode &errorCode)
     return m != nullptr ? &m->impl : nullptr;
 }
 
+const Normalizer2 *Normalizer2Factory::getInstance(UNormalizationMode mode, UErrorCode &errorCode) {
+    if (U_FAILURE(errorCode)) return nullptr;
+    switch (mode) {
+    case UNORM_NFD:
+        return getNFDInstance(errorCode);
+    case UNORM_NFKD:
+        return getNFKDInstance(errorCode);
+    case UNORM_NFC:
+        return getNFCInstance(errorCode);
+    case UNORM_NFKC:
+        return getNFKCInstance(errorCode);
+    case UNORM_FCD:
+        return getFCDInstance(errorCode);
+    default:  // UNORM_NONE and values outside the enumeration
+        return getNoopInstance(errorCode);
+    }
+}
+
+const UTrie2 *Normalizer2Factory::getFCDTrie(UErrorCode &errorCode) {
+    const Normalizer2Impl *impl = getNFCImpl(errorCode);
+    return impl != nullptr ? impl->getFCDTrie(errorCode) : nullptr;
+}
+
 const Normalizer2 *Normalizer2::getInstance(const char *packageName, const char *name, UNormalization2Mode mode,
                                             UErrorCode &errorCode) {
     if (U_FAILURE(errorCode)) return nullptr;
@@ -663,3 +687,23 @@ U_CAPI UBool U_EXPORT2 unorm2_hasBoundaryAfter(const UNormalizer2 *norm2, UChar3
     return toN2(norm2)->hasBoundaryAfter(c);
 }
 U_CAPI UBool U_EXPORT2 unorm2_isInert(const UNormalizer2 *norm2, UChar32 c) { return toN2(norm2)->isInert(c); }
+
+// ---------------------------------------------------------------------------
+// Lookups of the legacy interface
+
+U_CAPI UNormalizationCheckResult U_EXPORT2 unorm_getQuickCheck(UChar32 c, UNormalizationMode mode) {
+    if (mode <= UNORM_NONE || mode == UNORM_FCD || mode >= UNORM_MODE_COUNT) return UNORM_YES;
+    UErrorCode errorCode = U_ZERO_ERROR;
+    const Normalizer2 *n2 = Normalizer2Factory::getInstance(mode, errorCode);
+    if (U_FAILURE(errorCode)) return UNORM_MAYBE;
+    // Modes NFD..NFKC are all mode classes of a data item.
+    return static_cast<const Normalizer2WithImpl *>(n2)->getQuickCheck(c);
+}
+
+U_CAPI const uint16_t *U_EXPORT2 unorm_getFCDTrieIndex(UChar32 *pFCDHighStart, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return nullptr;
+    const UTrie2 *trie = Normalizer2Factory::getFCDTrie(*pErrorCode);
+    if (trie == nullptr) return nullptr;
+    if (pFCDHighStart != nullptr) *pFCDHighStart = trie->highRangeStart;
+    return trie->index16;
+}

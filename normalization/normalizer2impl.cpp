@@ -298,7 +298,45 @@ void Normalizer2Impl::load(const char *packageName, const char *name, UErrorCode
     // can read them unchecked.
     ValidationContext context = {this, true};
     utrie2_enum(normTrie, nullptr, validateRange, &context);
-    if (!context.valid) errorCode = U_INVALID_FORMAT_ERROR;
+    if (!context.valid) {
+        errorCode = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    // The FCD skip loops pass over units below minLcccCP unlooked-up; a
+    // character there with lccc != 0 (one the data removes) lowers it.
+    minLcccCP = MIN_CCC_LCCC_CP;
+    for (UChar32 c = minDecompNoCP; c < MIN_CCC_LCCC_CP; ++c) {
+        if (getFCD16(c) > 0xFF) {
+            minLcccCP = c;
+            break;
+        }
+    }
+}
+
+namespace {
+
+UBool addRangeStart(const void *context, UChar32 start, UChar32, uint32_t) {
+    const USetAdder *sa = static_cast<const USetAdder *>(context);
+    sa->add(sa->set, start);
+    return true;
+}
+
+}  // namespace
+
+void Normalizer2Impl::addPropertyStarts(const USetAdder *sa, UErrorCode &errorCode) const {
+    if (U_FAILURE(errorCode)) return;
+    if (sa == nullptr) {
+        errorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    utrie2_enum(normTrie, nullptr, addRangeStart, sa);
+    // All syllables share one norm16 value, but LV and LVT syllables differ
+    // in their composition behaviour (an LV syllable combines with a T).
+    for (UChar32 c = HANGUL_BASE; c < HANGUL_LIMIT; c += JAMO_T_COUNT) {
+        sa->add(sa->set, c);
+        sa->add(sa->set, c + 1);
+    }
+    sa->add(sa->set, HANGUL_LIMIT);
 }
 
 // A compositions list: entries of 2 or 3 units up to the one marked last,
@@ -764,12 +802,14 @@ uint8_t Normalizer2Impl::getTrailCCFromCompYesAndZeroCC(const UChar *cpStart, co
 UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyContiguous, UBool doCompose,
                                ReorderingBuffer &buffer, UErrorCode &errorCode) const {
     UChar32 minNoMaybeCP = minCompNoMaybeCP;
+    const UChar *origin = src;
     if (limit == nullptr) {
         src = copyLowPrefixFromNulTerminated(src, minNoMaybeCP, doCompose ? &buffer : nullptr, errorCode);
         if (U_FAILURE(errorCode)) return false;
         limit = u_strchr(src, 0);
     }
-    const UChar *prevBoundary = src;
+    // The low prefix's last character may combine with what follows.
+    const UChar *prevBoundary = src != origin ? src - 1 : src;
     const UChar *prevSrc;
     UChar32 c = 0;
     uint16_t norm16 = 0;
@@ -840,17 +880,19 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
 const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *limit, UBool onlyContiguous,
                                                 UNormalizationCheckResult *pQCResult) const {
     UChar32 minNoMaybeCP = minCompNoMaybeCP;
+    const UChar *origin = src;
     if (limit == nullptr) {
         UErrorCode errorCode = U_ZERO_ERROR;
         src = copyLowPrefixFromNulTerminated(src, minNoMaybeCP, nullptr, errorCode);
         limit = u_strchr(src, 0);
     }
-    const UChar *prevBoundary = src;
+    // The low prefix's last character may combine with what follows.
+    const UChar *prevBoundary = src != origin ? src - 1 : src;
     const UChar *prevSrc;
     UChar32 c = 0;
     uint16_t norm16 = 0;
     uint8_t prevCC = 0;
-    UBool afterRun = false;  // the previous character was composition-yes with ccc 0
+    UBool afterRun = src != origin;  // the previous character was composition-yes with ccc 0
     for (;;) {
         for (prevSrc = src;;) {
             if (src == limit) return src;
@@ -962,7 +1004,9 @@ namespace {
 void *createFCDTrie(const void *context, UErrorCode &errorCode) {
     const Normalizer2Impl *impl = static_cast<const Normalizer2Impl *>(context);
     UTrie2 *trie = utrie2_open(0, 0, &errorCode);
-    for (UChar32 c = MIN_CCC_LCCC_CP; c <= 0x10FFFF && U_SUCCESS(errorCode); ++c) {
+    // From the first decomposing code point: precomposed Latin letters
+    // below U+0300 have a tccc.
+    for (UChar32 c = impl->getMinDecompNoCP(); c <= 0x10FFFF && U_SUCCESS(errorCode); ++c) {
         if (impl->getNorm16(c) == 0) continue;
         uint16_t fcd16 = impl->getFCD16(c);
         if (fcd16 != 0) utrie2_set32(trie, c, fcd16, &errorCode);
@@ -1019,7 +1063,8 @@ const UChar *Normalizer2Impl::findPreviousFCDBoundary(const UChar *start, const 
 const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
                                       UErrorCode &errorCode) const {
     if (limit == nullptr) {
-        src = copyLowPrefixFromNulTerminated(src, MIN_CCC_LCCC_CP, buffer, errorCode);
+        // Below minDecompNoCP the FCD value is 0: nothing there interacts.
+        src = copyLowPrefixFromNulTerminated(src, minDecompNoCP, buffer, errorCode);
         if (U_FAILURE(errorCode)) return src;
         limit = u_strchr(src, 0);
     }
@@ -1028,9 +1073,9 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit, Reor
     uint16_t prevFCD16 = 0;
     for (;;) {
         const UChar *prevSrc = src;
-        while (src != limit && *src < MIN_CCC_LCCC_CP) ++src;
+        while (src != limit && *src < minLcccCP) ++src;
         if (src != prevSrc) {
-            // Below U+0300 the lccc is 0, but a precomposed Latin letter
+            // Below minLcccCP the lccc is 0, but a precomposed Latin letter
             // has a tccc that the next character must not go below.
             UChar prev = src[-1];
             prevFCD16 = prev < minDecompNoCP ? 0 : getFCD16(prev);

@@ -9,6 +9,7 @@
 
 #include "normalization/norm2_layout.h"
 #include "foundation/singleton.h"
+#include "props/usetadder.h"
 #include "props/utrie2.h"
 #include "qel/udata.h"
 #include "qel/unorm2.h"
@@ -87,6 +88,12 @@ public:
     void load(const char *packageName, const char *name, UErrorCode &errorCode);
     /** The FCD trie (lccc << 8 | tccc), built on first use. */
     const UTrie2 *getFCDTrie(UErrorCode &errorCode) const;
+    /**
+     * Adds to sa the start of every range of equal norm16 values, each
+     * Hangul LV syllable and the syllable after it, and U+D7A4 (for set
+     * closure over normalization properties).
+     */
+    void addPropertyStarts(const USetAdder *sa, UErrorCode &errorCode) const;
 
     uint16_t getNorm16(UChar32 c) const { return UTRIE2_GET16(normTrie, c); }
     uint8_t getCC(uint16_t norm16) const {
@@ -113,6 +120,8 @@ public:
     }
     UChar32 getMinDecompNoCP() const { return minDecompNoCP; }
     UChar32 getMinCompNoMaybeCP() const { return minCompNoMaybeCP; }
+    /** Code points below it have lccc 0 (FCD boundary before them). */
+    UChar32 getMinLcccCP() const { return minLcccCP; }
     uint16_t getMinYesNo() const { return minYesNo; }
     uint16_t getMinNoNo() const { return minNoNo; }
     uint16_t getMinMaybeYes() const { return minMaybeYes; }
@@ -182,6 +191,9 @@ private:
     const uint16_t *extraData;
     const uint16_t *extraLimit;
     UChar32 minDecompNoCP, minCompNoMaybeCP;
+    // U+0300 for the canonical and compatibility data; lower when the data
+    // removes a character below it (nfkc_cf: U+00AD, FCD value 0x1FF).
+    UChar32 minLcccCP;
     uint16_t minYesNo, minNoNo, limitNoNo, minMaybeYes;
     mutable TriStateSingleton fcdTrieSingleton;
 

@@ -5,6 +5,7 @@
 
 #include "normalization/normalizer2impl.h"
 #include "qel/normalizer2.h"
+#include "qel/unorm.h"
 
 U_NAMESPACE_BEGIN
 
@@ -161,6 +162,13 @@ public:
     static const Normalizer2 *getNFKDInstance(UErrorCode &errorCode);
     static const Normalizer2 *getNFKC_CFInstance(UErrorCode &errorCode);
     static const Normalizer2 *getNoopInstance(UErrorCode &errorCode);
+    /**
+     * The normalizer of a legacy mode: NFD, NFKD, NFC, NFKC or FCD (with its
+     * trie built), the no-op normalizer for UNORM_NONE and any other value.
+     */
+    static const Normalizer2 *getInstance(UNormalizationMode mode, UErrorCode &errorCode);
+    /** The FCD trie of the "nfc" data, built on first use. */
+    static const UTrie2 *getFCDTrie(UErrorCode &errorCode);
     static const Normalizer2Impl *getNFCImpl(UErrorCode &errorCode);
     static const Normalizer2Impl *getNFKCImpl(UErrorCode &errorCode);
     static const Normalizer2Impl *getNFKC_CFImpl(UErrorCode &errorCode);

@@ -410,6 +410,8 @@
 #define umtx_init U_QEL_ENTRY_POINT_RENAME(umtx_init)
 #define umtx_lock U_QEL_ENTRY_POINT_RENAME(umtx_lock)
 #define umtx_unlock U_QEL_ENTRY_POINT_RENAME(umtx_unlock)
+#define unorm_getFCDTrieIndex U_QEL_ENTRY_POINT_RENAME(unorm_getFCDTrieIndex)
+#define unorm_getQuickCheck U_QEL_ENTRY_POINT_RENAME(unorm_getQuickCheck)
 #define uprv_asciiFromEbcdic U_QEL_ENTRY_POINT_RENAME(uprv_asciiFromEbcdic)
 #define uprv_asciitolower U_QEL_ENTRY_POINT_RENAME(uprv_asciitolower)
 #define uprv_calloc U_QEL_ENTRY_POINT_RENAME(uprv_calloc)

@@ -56,6 +56,7 @@
 #include "foundation/uinvchar.h"
 #include "foundation/umutex.h"
 #include "qel/errorcode.h"
+#include "qel/unorm.h"
 #include "qel/unorm2.h"
 #include "qel/uobject.h"
 #include "qel/utrace.h"
@@ -1247,6 +1248,14 @@ void normalizers() {
     require(status, "filtered unorm2_normalize");
     unorm2_close(f);
     uset_close(set);
+    // The legacy lookups: per-character quick checks and the FCD trie.
+    UChar32 highStart = 0;
+    status = U_ZERO_ERROR;
+    const uint16_t *fcdIndex = unorm_getFCDTrieIndex(&highStart, &status);
+    require(status, "unorm_getFCDTrieIndex");
+    uintptr_t qc = 0;
+    for (int mode = UNORM_NONE; mode < UNORM_MODE_COUNT; ++mode) qc += unorm_getQuickCheck(0x301, (UNormalizationMode)mode);
+    sink(reinterpret_cast<const void *>((uintptr_t)(fcdIndex[0] + highStart + qc)));
 }
 
 // The names item of this build's data package, looked up, enumerated,
