@@ -845,6 +845,50 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
         }
         if (src == limit) break;
         src += U16_LENGTH(c);
+        // Conjoining Jamo right after a character of the run compose by
+        // arithmetic (Unicode 5.2 section 3.12): L+V(+T) and LV+T.
+        if (norm16 == JAMO_VT && prevBoundary != prevSrc) {
+            UChar prev = *(prevSrc - 1);
+            UBool general = false;
+            if (c < JAMO_T_BASE) {
+                UChar l = (UChar)(prev - JAMO_L_BASE);
+                if (l < JAMO_L_COUNT) {
+                    if (!doCompose) return false;
+                    UChar syllable = (UChar)(HANGUL_BASE + (l * JAMO_V_COUNT + (c - JAMO_V_BASE)) * JAMO_T_COUNT);
+                    UChar t;
+                    if (src != limit && (t = (UChar)(*src - JAMO_T_BASE)) != 0 && t < JAMO_T_COUNT) {
+                        ++src;
+                        syllable = (UChar)(syllable + t);
+                    } else if (src != limit) {
+                        // The LV syllable is final only when what follows
+                        // starts fresh; anything else (a compatibility
+                        // character whose mapping starts with a T, a mark)
+                        // goes through decomposition and recomposition,
+                        // which keeps the buffer aligned with the source.
+                        const UChar *q = src;
+                        UChar32 next;
+                        uint16_t nextNorm16;
+                        UTRIE2_U16_NEXT16(normTrie, q, limit, next, nextNorm16);
+                        general = next >= minNoMaybeCP && !hasCompBoundaryBefore(next, nextNorm16);
+                    }
+                    if (!general) {
+                        buffer.setLastChar(syllable);
+                        prevBoundary = src;
+                        continue;
+                    }
+                }
+            } else if (prev >= HANGUL_BASE && prev < HANGUL_LIMIT && (prev - HANGUL_BASE) % JAMO_T_COUNT == 0) {
+                if (!doCompose) return false;
+                buffer.setLastChar((UChar)(prev + (c - JAMO_T_BASE)));
+                prevBoundary = src;
+                continue;
+            }
+            if (!general) {
+                // Composes with nothing: a starter that stays.
+                if (doCompose && !buffer.appendZeroCC(c, errorCode)) break;
+                continue;
+            }
+        }
         // A mark that never combines only needs canonical ordering; for FCC
         // a preceding composite whose decomposition ends in a higher mark
         // must be decomposed instead (its mark would become blocked).

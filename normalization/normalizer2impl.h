@@ -56,6 +56,8 @@ public:
         lastCC = 0;
     }
     void setLastCC(uint8_t cc) { lastCC = cc; }
+    /** Replaces the last unit, a starter (a Jamo L or LV syllable becoming a syllable). */
+    void setLastChar(UChar c) { *(limit - 1) = c; }
 
 private:
     UBool resize(int32_t appendLength, UErrorCode &errorCode);

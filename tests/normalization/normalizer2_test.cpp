@@ -52,7 +52,7 @@ UnicodeString norm(const Normalizer2 *n2, const UnicodeString &s) {
 TEST(Normalizer2, CompositionCases) {
     useBuiltPackage();
     const Normalizer2 *nfc = get("nfc", UNORM2_COMPOSE), *fcc = get("nfc", UNORM2_COMPOSE_CONTIGUOUS);
-    const Normalizer2 *nfd = get("nfc", UNORM2_DECOMPOSE);
+    const Normalizer2 *nfd = get("nfc", UNORM2_DECOMPOSE), *nfkc = get("nfkc", UNORM2_COMPOSE);
     struct Case {
         const Normalizer2 *n2;
         UnicodeString in, out;
@@ -65,6 +65,18 @@ TEST(Normalizer2, CompositionCases) {
         {nfc, us({0x1100, 0x0301, 0x1161}), us({0x1100, 0x0301, 0x1161})},
         {nfd, us({0xAC00}), us({0x1100, 0x1161})},
         {nfd, us({0xAC01}), us({0x1100, 0x1161, 0x11A8})},
+        // Jamo composed by arithmetic right after the run, and where what
+        // follows an L+V does not start fresh (mark, compatibility T).
+        {nfc, us({0x1100, 0x1161, 0x1100, 0x1161, 0x11A8, 0x20}), us({0xAC00, 0xAC01, 0x20})},
+        {nfc, us({0x1100, 0x1161, 0x301}), us({0xAC00, 0x301})},
+        {nfc, us({0x1100, 0x1161, 0x1161}), us({0xAC00, 0x1161})},
+        {nfc, us({0xAC00, 0x11A8, 0x11A8}), us({0xAC01, 0x11A8})},
+        {nfc, us({0xAC01, 0x11A8}), us({0xAC01, 0x11A8})},
+        {nfc, us({0x1161, 0x11A8, 0x1100}), us({0x1161, 0x11A8, 0x1100})},
+        {nfc, us({0x1100, 0x1161, 0x1D15E}), us({0xAC00, 0x1D157, 0x1D165})},
+        {nfkc, us({0x1100, 0x1161, 0x3133}), us({0xAC03})},
+        {nfkc, us({0x3131, 0x1161, 0x11A8}), us({0xAC01})},
+        {nfkc, us({0x1100, 0xFFC2}), us({0xAC00})},
         {nfc, us({0x41, 0x301, 0x327}), us({0xC1, 0x327})},
         {fcc, us({0x41, 0x301, 0x327}), us({0x41, 0x327, 0x301})},
         // Supplementary: the lead surrogate is not inert, so the skip loops stop.
@@ -72,7 +84,12 @@ TEST(Normalizer2, CompositionCases) {
         {nfd, us({0x61, 0x1D15E}), us({0x61, 0x1D157, 0x1D165})},
         {nfc, us({0x11099, 0x110BA}), us({0x1109A})},
     };
-    for (const Case &c : cases) EXPECT_EQ(norm(c.n2, c.in), c.out);
+    for (const Case &c : cases) {
+        EXPECT_EQ(norm(c.n2, c.in), c.out);
+        UErrorCode ec = U_ZERO_ERROR;
+        EXPECT_EQ((bool)c.n2->isNormalized(c.in, ec), c.in == c.out);
+        EXPECT_TRUE(c.n2->isNormalized(c.out, ec));
+    }
 }
 
 TEST(Normalizer2, ReorderingIsStable) {
