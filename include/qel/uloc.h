@@ -60,6 +60,8 @@ typedef enum {
     ULOC_ACTUAL_LOCALE = 0,
     /** The most specific locale the data is valid for. */
     ULOC_VALID_LOCALE = 1,
+    /** The locale that was asked for (not kept by the data: reported as null). */
+    ULOC_REQUESTED_LOCALE = 2,
     /** Number of kinds. */
     ULOC_DATA_LOCALE_TYPE_LIMIT = 3
 } ULocDataLocaleType;

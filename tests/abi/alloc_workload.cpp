@@ -36,7 +36,10 @@
 #include "qel/uchar.h"
 #include "qel/uchriter.h"
 #include "qel/uiter.h"
+#include "qel/locid.h"
 #include "qel/uloc.h"
+#include "locale/locbased.h"
+#include "locale/locutil.h"
 #include "qel/udata.h"
 #include "qel/uenum.h"
 #include "qel/unistr.h"
@@ -1334,6 +1337,45 @@ void localeIdentifiers() {
     sink(uloc_getISOLanguages());
 }
 
+// Locale objects with inline and heap names, keyword enumerations, the
+// default locale table and the common-locale cache.
+void localeObjects() {
+    char longID[400];
+    uprv_memset(longID, 'V', sizeof(longID) - 1);
+    uprv_memcpy(longID, "de_DE_", 6);
+    longID[sizeof(longID) - 1] = 0;
+    qel::Locale l = qel::Locale::createFromName(longID);
+    qel::Locale copy(l);
+    sink(copy.getBaseName());
+    sink(copy.getVariant());
+    qel::Locale *c = l.clone();
+    delete c;
+    UErrorCode status = U_ZERO_ERROR;
+    qel::Locale k("de", "DE", nullptr, "collation=phonebook;currency=EUR");
+    k.setKeywordValue("calendar", "buddhist", status);
+    qel::StringEnumeration *e = k.createKeywords(status);
+    if (e != nullptr) {
+        while (e->snext(status) != nullptr) {
+        }
+        qel::StringEnumeration *e2 = e->clone();
+        delete e2;
+        delete e;
+    }
+    qel::Locale::setDefault(qel::Locale("ja", "JP"), status);
+    qel::Locale::setDefault(k, status);
+    sink(qel::Locale::getDefault().getName());
+    sink(qel::Locale::getTaiwan().getName());
+    char valid[ULOC_FULLNAME_CAPACITY], actual[ULOC_FULLNAME_CAPACITY];
+    qel::LocaleBased lb(valid, actual);
+    lb.setLocaleIDs("de_AT", "de");
+    sink(lb.getLocale(ULOC_VALID_LOCALE, status).getName());
+    qel::UnicodeString id("EN_us@x=Y", -1, US_INV), out;
+    qel::LocaleUtility::canonicalLocaleString(&id, out);
+    qel::Locale fromName;
+    qel::LocaleUtility::initLocaleFromName(out, fromName);
+    qel::LocaleUtility::initNameFromLocale(fromName, out);
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1524,6 +1566,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"unorm2_ normalize, append, quick checks in every mode of nfc, nfkc, nfkc_cf; filtered", normalizers, true},
     // locale
     {"uloc_ getters, normalization, keywords, enumerations, the default locale", localeIdentifiers, true},
+    {"Locale: heap names, keywords, default locales, common locales, LocaleBased, LocaleUtility", localeObjects, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

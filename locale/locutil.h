@@ -1,0 +1,42 @@
+/*
+ * LocaleUtility: locale-name helpers of the service registry (identifiers
+ * as UnicodeString, fallback by prefix).
+ */
+#ifndef QEL_LOCUTIL_H
+#define QEL_LOCUTIL_H
+
+#include "qel/locid.h"
+#include "qel/unistr.h"
+
+U_NAMESPACE_BEGIN
+
+class U_COMMON_API LocaleUtility {
+public:
+    /**
+     * result = *id with the language (up to the first '_') lowercased and
+     * the rest of the base part uppercased; the keywords after '@' (and a
+     * code set after '.' before it) are left as they are: EN_us_posix gives
+     * en_US_POSIX. A null id makes result bogus. Returns result.
+     */
+    static UnicodeString &canonicalLocaleString(const UnicodeString *id, UnicodeString &result);
+
+    /**
+     * result = Locale::createFromName of id. A bogus id, one of 128 units
+     * or more, or one with characters outside the invariant set (other than
+     * '@') makes result bogus. Returns result.
+     */
+    static Locale &initLocaleFromName(const UnicodeString &id, Locale &result);
+
+    /** Appends the full name of locale to result; a bogus locale makes result bogus. Returns result. */
+    static UnicodeString &initNameFromLocale(const Locale &locale, UnicodeString &result);
+
+    /** True when child starts with root and either ends there or goes on with '_' (en is a fallback of en_US, not of eng). */
+    static UBool isFallbackOf(const UnicodeString &root, const UnicodeString &child);
+
+private:
+    LocaleUtility() = delete;
+};
+
+U_NAMESPACE_END
+
+#endif /* QEL_LOCUTIL_H */
