@@ -476,6 +476,7 @@
 #define upvec_getValue U_QEL_ENTRY_POINT_RENAME(upvec_getValue)
 #define upvec_open U_QEL_ENTRY_POINT_RENAME(upvec_open)
 #define upvec_setValue U_QEL_ENTRY_POINT_RENAME(upvec_setValue)
+#define ures_swap U_QEL_ENTRY_POINT_RENAME(ures_swap)
 #define uscript_getScript U_QEL_ENTRY_POINT_RENAME(uscript_getScript)
 #define uset_add U_QEL_ENTRY_POINT_RENAME(uset_add)
 #define uset_addAll U_QEL_ENTRY_POINT_RENAME(uset_addAll)
