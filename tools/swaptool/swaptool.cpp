@@ -27,6 +27,7 @@
 
 #include "data/ucmndata.h"
 #include "data/udataswp.h"
+#include "locale/uresdata.h"
 #include "props/ucol_swp.h"
 #include "props/unames.h"
 
@@ -58,6 +59,7 @@ const Format kFormats[] = {
     {"UCol", ucol_swap, "collation data"},
     {"InvC", ucol_swapInverseUCA, "inverse UCA table"},
     {"unam", uchar_swapNames, "character names"},
+    {"ResB", ures_swap, "resource bundle"},
 };
 
 int32_t swapAnyItem(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
