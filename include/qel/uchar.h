@@ -971,4 +971,58 @@ U_CAPI UChar32 U_EXPORT2 u_charFromName(CharNameChoice nameChoice, const char *n
 U_CAPI void U_EXPORT2 u_enumCharNames(UChar32 start, UChar32 limit, CharNameEnumFn *fn, void *context,
                                       CharNameChoice nameChoice, UErrorCode *pErrorCode);
 
+/* ------------------------------------------------------------------ */
+/* Property and value names (data item pnames.qel)                     */
+/* ------------------------------------------------------------------ */
+
+/**
+ * Which name of a property or value u_getPropertyName and
+ * u_getPropertyValueName return; 2 and above select the further aliases
+ * (PropertyAliases.txt, PropertyValueAliases.txt) in the files' order.
+ */
+typedef enum UPropertyNameChoice {
+    /** The short name ("gc", "Lu"). */
+    U_SHORT_PROPERTY_NAME = 0,
+    /** The long name ("General_Category", "Uppercase_Letter"). */
+    U_LONG_PROPERTY_NAME = 1,
+    /** One more than the choices every property has at most. */
+    U_PROPERTY_NAME_CHOICE_COUNT = 2
+} UPropertyNameChoice;
+
+/**
+ * The name of the given choice of a property ("gc", "General_Category"),
+ * or null: no such property, no name of that kind (for instance no short
+ * name), a negative choice or one beyond the property's names, or property
+ * names data that cannot be loaded. The string stays valid until u_cleanup.
+ */
+U_CAPI const char *U_EXPORT2 u_getPropertyName(UProperty property, UPropertyNameChoice nameChoice);
+
+/**
+ * The property whose short name, long name or alias matches alias
+ * loosely (case, spaces, '-', '_' and white space controls ignored, UAX #44
+ * LM3): "General_Category", "general category" and " gc " all give
+ * UCHAR_GENERAL_CATEGORY. UCHAR_INVALID_CODE for an unknown, empty or null
+ * name, or when the data cannot be loaded.
+ */
+U_CAPI UProperty U_EXPORT2 u_getPropertyEnum(const char *alias);
+
+/**
+ * The name of the given choice of value of property, for instance
+ * u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, U_UPPERCASE_LETTER,
+ * U_SHORT_PROPERTY_NAME) is "Lu"; or null (a property without value names,
+ * a value without a name, a choice it lacks, no data). The binary
+ * properties have the values 0 ("N", "No", "F", "False") and 1; the
+ * general category mask takes masks (U_GC_L_MASK is "L", "Letter").
+ */
+U_CAPI const char *U_EXPORT2 u_getPropertyValueName(UProperty property, int32_t value,
+                                                    UPropertyNameChoice nameChoice);
+
+/**
+ * The value of property named alias (matched loosely as by
+ * u_getPropertyEnum), or -1: a property without value names, an unknown,
+ * empty or null name, or no data. Age values are versions and have no
+ * names here.
+ */
+U_CAPI int32_t U_EXPORT2 u_getPropertyValueEnum(UProperty property, const char *alias);
+
 #endif /* QEL_UCHAR_H */

@@ -20,6 +20,7 @@
 #include "foundation/ulist.h"
 #include "foundation/uvector.h"
 #include "foundation/uvectr32.h"
+#include "props/propname.h"
 #include "props/propsvec.h"
 #include "props/ucase.h"
 #include "props/ucol_swp.h"
@@ -1296,6 +1297,32 @@ void characterNames() {
     udata_close(m);
 }
 
+void propertyNames() {
+    u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);
+    for (const char *alias : {"gc", "General Category", "WSpace", "lccc", "no such property"}) {
+        UProperty p = u_getPropertyEnum(alias);
+        for (int choice = 0; choice < 3; ++choice) sink(u_getPropertyName(p, (UPropertyNameChoice)choice));
+    }
+    sink(u_getPropertyValueName(UCHAR_GENERAL_CATEGORY, U_UPPERCASE_LETTER, U_LONG_PROPERTY_NAME));
+    sink(u_getPropertyValueName(UCHAR_CANONICAL_COMBINING_CLASS, 230, U_SHORT_PROPERTY_NAME));
+    sink(reinterpret_cast<const void *>((uintptr_t)u_getPropertyValueEnum(UCHAR_SCRIPT, "Greek")));
+    sink(reinterpret_cast<const void *>((uintptr_t)u_getPropertyValueEnum(UCHAR_GENERAL_CATEGORY_MASK, "L")));
+    sink(reinterpret_cast<const void *>((uintptr_t)uprv_compareEBCDICPropertyNames("\x81", "\xC1")));
+    UErrorCode status = U_ZERO_ERROR;
+    UDataMemory *m = udata_open(nullptr, "qel", "pnames", &status);
+    require(status, "udata_open(pnames)");
+    const void *raw = udata_getRawMemory(m);
+    // The EBCDIC output sorts the name indexes again (uprv_sortArray, scratch memory).
+    UDataSwapper *ds = udata_openSwapperForInputData(raw, -1, TRUE, U_EBCDIC_FAMILY, &status);
+    int32_t length = upname_swap(ds, raw, -1, nullptr, &status);
+    void *out = uprv_malloc((size_t)length);
+    upname_swap(ds, raw, length, out, &status);
+    require(status, "upname_swap");
+    uprv_free(out);
+    udata_closeSwapper(ds);
+    udata_close(m);
+}
+
 // ---------------------------------------------------------------- locale
 
 void localeIdentifiers() {
@@ -1562,6 +1589,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"UnicodeSet operations, freeze, string spans, iterator, uset_ and serialized sets", unicodeSets, true},
     // character names
     {"u_charName, u_charFromName, u_enumCharNames, the longest name, uchar_swapNames", characterNames, true},
+    {"u_getPropertyName/Enum, u_getPropertyValueName/Enum, upname_swap to EBCDIC", propertyNames, true},
     // normalization
     {"unorm2_ normalize, append, quick checks in every mode of nfc, nfkc, nfkc_cf; filtered", normalizers, true},
     // locale
