@@ -250,9 +250,17 @@ void Normalizer2Impl::load(const char *packageName, const char *name, UErrorCode
     if (U_FAILURE(errorCode)) return;
     memory = udata_openChoice(packageName, "nrm", name, isAcceptable, nullptr, &errorCode);
     if (U_FAILURE(errorCode)) return;
-    const uint8_t *inBytes = static_cast<const uint8_t *>(udata_getMemory(memory));
+    init(udata_getMemory(memory), udata_getLength(memory), errorCode);
+}
+
+void Normalizer2Impl::init(const void *data, int32_t dataLength, UErrorCode &errorCode) {
+    if (U_FAILURE(errorCode)) return;
+    if (data == nullptr || (reinterpret_cast<uintptr_t>(data) & 3) != 0) {
+        errorCode = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    const uint8_t *inBytes = static_cast<const uint8_t *>(data);
     const int32_t *inIndexes = reinterpret_cast<const int32_t *>(inBytes);
-    int32_t dataLength = udata_getLength(memory);
     // The item comes from the data path: check every offset before use.
     if (dataLength >= 0 && dataLength < 4) {
         errorCode = U_INVALID_FORMAT_ERROR;
@@ -355,7 +363,8 @@ UBool Normalizer2Impl::isValidList(const uint16_t *list, const uint16_t *listLim
         if (composite > 0x10FFFF) return false;
         if (value & 1) {
             uint16_t n16 = getNorm16(composite);
-            if (!(minYesNo < n16 && n16 < minNoNo) || !(*getMapping(n16) & MAPPING_PLUS_COMPOSITION_LIST))
+            if (!(minYesNo < n16 && n16 < minNoNo) || getMapping(n16) >= extraLimit ||
+                !(*getMapping(n16) & MAPPING_PLUS_COMPOSITION_LIST))
                 return false;
         }
         if (firstUnit & COMP_1_LAST_TUPLE) return true;
@@ -364,6 +373,18 @@ UBool Normalizer2Impl::isValidList(const uint16_t *list, const uint16_t *listLim
 }
 
 UBool Normalizer2Impl::isValidNorm16(UChar32 start, UChar32 end, uint16_t norm16) const {
+    // The skip loops take what lies below the two thresholds without a
+    // lookup: the values there must say so.
+    if (start < minCompNoMaybeCP && norm16 >= minNoNo) return false;
+    if (start < minDecompNoCP && !(isDecompYes(norm16) && getCCFromYesOrMaybe(norm16) == 0)) return false;
+    // They also pass over a lead surrogate unit by its own value: one that
+    // they pass must stand for a block of inert code points only.
+    if (norm16 != 0 && end >= 0x10000) {
+        for (UChar32 lead = U16_LEAD(start < 0x10000 ? 0x10000 : start); lead <= U16_LEAD(end); ++lead) {
+            uint16_t leadNorm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, lead);
+            if (isCompYesAndZeroCC(leadNorm16) || isMostDecompYesAndZeroCC(leadNorm16)) return false;
+        }
+    }
     if (norm16 == 0 || norm16 == minYesNo || norm16 >= MIN_NORMAL_MAYBE_YES) {
         // Hangul values only on Hangul syllables.
         return norm16 != minYesNo || (start >= HANGUL_BASE && end < HANGUL_LIMIT);
@@ -738,9 +759,9 @@ UBool Normalizer2Impl::hasCompBoundaryBefore(UChar32 c, uint16_t norm16) const {
         if (firstUnit & MAPPING_HAS_CCC_LCCC_WORD) {
             if (*mapping++ & 0xFF00) return false;  // lccc != 0
         }
-        int32_t i = 0;
-        UChar32 c1;
-        U16_NEXT_UNSAFE(mapping, i, c1);
+        UChar32 c1 = mapping[0];
+        if (U16_IS_LEAD(c1) && (firstUnit & MAPPING_LENGTH_MASK) > 1 && U16_IS_TRAIL(mapping[1]))
+            c1 = U16_GET_SUPPLEMENTARY(c1, mapping[1]);
         return isCompYesAndZeroCC(getNorm16(c1));
     }
 }
@@ -884,8 +905,10 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
                 continue;
             }
             if (!general) {
-                // Composes with nothing: a starter that stays.
+                // Composes with nothing: a starter that combines with
+                // nothing after it either, so a boundary follows.
                 if (doCompose && !buffer.appendZeroCC(c, errorCode)) break;
+                prevBoundary = src;
                 continue;
             }
         }
@@ -1045,25 +1068,44 @@ uint16_t Normalizer2Impl::getFCD16(UChar32 c) const {
 
 namespace {
 
-void *createFCDTrie(const void *context, UErrorCode &errorCode) {
-    const Normalizer2Impl *impl = static_cast<const Normalizer2Impl *>(context);
-    UTrie2 *trie = utrie2_open(0, 0, &errorCode);
+struct FCDTrieBuilder {
+    const Normalizer2Impl *impl;
+    UTrie2 *trie;
+    UErrorCode *errorCode;
+    uint16_t leadValues[0x400];  // OR of the values of each lead's block
+};
+
+// Inert ranges (norm16 0) have the FCD value 0: only the others are set.
+UBool setFCDValues(const void *context, UChar32 start, UChar32 end, uint32_t norm16) {
+    FCDTrieBuilder *b = static_cast<FCDTrieBuilder *>(const_cast<void *>(context));
+    if (norm16 == 0) return true;
     // From the first decomposing code point: precomposed Latin letters
     // below U+0300 have a tccc.
-    for (UChar32 c = impl->getMinDecompNoCP(); c <= 0x10FFFF && U_SUCCESS(errorCode); ++c) {
-        if (impl->getNorm16(c) == 0) continue;
-        uint16_t fcd16 = impl->getFCD16(c);
-        if (fcd16 != 0) utrie2_set32(trie, c, fcd16, &errorCode);
+    if (start < b->impl->getMinDecompNoCP()) start = b->impl->getMinDecompNoCP();
+    for (UChar32 c = start; c <= end; ++c) {
+        uint16_t fcd16 = b->impl->getFCD16(c);
+        if (fcd16 == 0) continue;
+        utrie2_set32(b->trie, c, fcd16, b->errorCode);
+        if (c >= 0x10000) b->leadValues[(c >> 10) - 0x40] = (uint16_t)(b->leadValues[(c >> 10) - 0x40] | fcd16);
     }
+    return U_SUCCESS(*b->errorCode);
+}
+
+void *createFCDTrie(const void *context, UErrorCode &errorCode) {
+    FCDTrieBuilder b;
+    b.impl = static_cast<const Normalizer2Impl *>(context);
+    b.trie = utrie2_open(0, 0, &errorCode);
+    b.errorCode = &errorCode;
+    uprv_memset(b.leadValues, 0, sizeof(b.leadValues));
+    UTrie2 *trie = b.trie;
+    if (U_SUCCESS(errorCode)) utrie2_enum(b.impl->getNormTrie(), nullptr, setFCDValues, &b);
     // A lead surrogate unit gets the OR of its code points' values, so that
     // quick loops stop at it and look up the whole code point.
-    for (UChar32 lead = 0xD800; lead < 0xDC00 && U_SUCCESS(errorCode); ++lead) {
-        uint32_t oredValue = 0;
-        UChar32 base = 0x10000 + ((lead - 0xD800) << 10);
-        for (UChar32 c = base; c < base + 0x400; ++c) oredValue |= utrie2_get32(trie, c);
+    for (int32_t i = 0; i < 0x400 && U_SUCCESS(errorCode); ++i) {
+        uint32_t oredValue = b.leadValues[i];
         if (oredValue != 0) {
             if (oredValue > 0xFF) oredValue = 0x100 | (oredValue & 0xFF);
-            utrie2_set32ForLeadSurrogateCodeUnit(trie, lead, oredValue, &errorCode);
+            utrie2_set32ForLeadSurrogateCodeUnit(trie, (UChar)(0xD800 + i), oredValue, &errorCode);
         }
     }
     utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &errorCode);

@@ -87,7 +87,15 @@ public:
     Normalizer2Impl() : memory(nullptr), normTrie(nullptr), fcdTrieSingleton{nullptr, U_ZERO_ERROR, 0} {}
     ~Normalizer2Impl();
 
+    /** Opens the data item name of type "nrm" and checks it (init). */
     void load(const char *packageName, const char *name, UErrorCode &errorCode);
+    /**
+     * Reads the payload of a Normalizer2 item (after its header; 4-aligned,
+     * dataLength bytes or -1 when not known) and checks every offset and
+     * every record the trie refers to: U_INVALID_FORMAT_ERROR, or a trie
+     * error, when anything lies outside. The data must outlive the object.
+     */
+    void init(const void *data, int32_t dataLength, UErrorCode &errorCode);
     /** The FCD trie (lccc << 8 | tccc), built on first use. */
     const UTrie2 *getFCDTrie(UErrorCode &errorCode) const;
     /**
