@@ -389,6 +389,14 @@ UBool uprv_normalizer2_cleanup() {
     return true;
 }
 
+// Creators run outside the lock, possibly on several threads at once: the
+// slot is written under it.
+void registerCleanup() {
+    umtx_lock(nullptr);
+    ucln_common_registerCleanup(UCLN_COMMON_NORMALIZER2, uprv_normalizer2_cleanup);
+    umtx_unlock(nullptr);
+}
+
 void *createAllModes(const void *context, UErrorCode &errorCode) {
     if (U_FAILURE(errorCode)) return nullptr;
     Norm2AllModes *allModes = new Norm2AllModes;
@@ -397,7 +405,7 @@ void *createAllModes(const void *context, UErrorCode &errorCode) {
         return nullptr;
     }
     allModes->impl.load(nullptr, static_cast<const char *>(context), errorCode);
-    ucln_common_registerCleanup(UCLN_COMMON_NORMALIZER2, uprv_normalizer2_cleanup);
+    registerCleanup();
     if (U_FAILURE(errorCode)) {
         delete allModes;
         return nullptr;
@@ -409,7 +417,7 @@ void *createNoop(const void *, UErrorCode &errorCode) {
     if (U_FAILURE(errorCode)) return nullptr;
     Normalizer2 *noop = new NoopNormalizer2;
     if (noop == nullptr) errorCode = U_MEMORY_ALLOCATION_ERROR;
-    ucln_common_registerCleanup(UCLN_COMMON_NORMALIZER2, uprv_normalizer2_cleanup);
+    registerCleanup();
     return noop;
 }
 

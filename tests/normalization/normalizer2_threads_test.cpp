@@ -36,7 +36,7 @@ struct Seen {
     UnicodeString results[kInstances];
     const uint16_t *fcdIndex = nullptr;
     UChar32 fcdHighStart = -1;
-    int quickChecks = 0;
+    uint64_t quickChecks = 0;
     bool ok = true;
 };
 
@@ -61,7 +61,7 @@ void useShared(Seen &seen) {
     if (U_FAILURE(ec)) seen.ok = false;
     for (UChar32 c : {0x41, 0x301, 0xE1, 0xFB01})
         for (int mode = UNORM_NONE; mode < UNORM_MODE_COUNT; ++mode)
-            seen.quickChecks = seen.quickChecks * 3 + unorm_getQuickCheck(c, (UNormalizationMode)mode);
+            seen.quickChecks = seen.quickChecks * 3u + (uint64_t)unorm_getQuickCheck(c, (UNormalizationMode)mode);
     if (Normalizer2Factory::getNoopInstance(ec) == nullptr) seen.ok = false;
 }
 
