@@ -506,6 +506,35 @@ void ulocCorpus() {
     write(t, "25-keywords-of-24", many);
 }
 
+// unames_fuzz: a program (0 a name: a choice byte, 0..3 the choices, 4
+// and 5 invalid ones, then the name; 1 a code point: four bytes; 2 an alias: a property index, 0 being
+// property names, a shuffle seed, then the alias).
+void unamesCorpus() {
+    const std::string t = "unames_fuzz";
+    clearTarget(t);
+    const std::pair<const char *, Bytes> names[] = {
+        {"modern-latin", cat({0, 0}, bytesOf("latin small letter a"))},
+        {"unicode-1-tab", cat({0, 1}, bytesOf("CHARACTER TABULATION"))},
+        {"extended-control", cat({0, 2}, bytesOf("<control-0009>"))},
+        {"extended-eight-digits", cat({0, 2}, bytesOf("<noncharacter-0010FFFF>"))},
+        {"extended-seven-digits", cat({0, 2}, bytesOf("<control-0000009>"))},
+        {"alias-gha", cat({0, 3}, bytesOf("LATIN CAPITAL LETTER GHA"))},
+        {"hangul-gag", cat({0, 0}, bytesOf("HANGUL SYLLABLE GAG"))},
+        {"cjk-lower-hex", cat({0, 0}, bytesOf("cjk unified ideograph-2a6d6"))},
+        {"invalid-choice", cat({0, 4}, bytesOf("SPACE"))},
+        {"code-point-e9", {1, 0xE9, 0, 0, 0}},
+        {"code-point-hangul", {1, 0x01, 0xAC, 0, 0}},
+        {"code-point-cjk-ext-b", {1, 0x00, 0x00, 0x02, 0}},
+        {"code-point-noncharacter", {1, 0xFF, 0xFF, 0x10, 0}},
+        {"property-gc", cat({2, 0, 7}, bytesOf("General Category"))},
+        {"value-binary-true", cat({2, 1, 3}, bytesOf("true"))},
+        {"value-gc-mask-letter", cat({2, 6, 9}, bytesOf("cased-letter"))},
+        {"value-ccc-above", cat({2, 4, 1}, bytesOf("above_right"))},
+        {"value-script-qaai", cat({2, 7, 5}, bytesOf("QAAI"))},
+    };
+    for (const auto &n : names) write(t, n.first, n.second);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -522,6 +551,7 @@ int main(int argc, char **argv) {
     dataCorpora();
     ucaseCorpus();
     ulocCorpus();
+    unamesCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }
