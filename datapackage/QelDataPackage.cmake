@@ -92,3 +92,83 @@ function(qel_data_library target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   add_dependencies(${target} ${L_PACKAGE_TARGET})
 endfunction()
+
+# qel_resource_bundles(<target> SOURCES <file.json...> OUTPUT_DIR <dir> [POOL])
+#
+# Compiles resource bundle sources (tools/qelrc/README.md) with qelrc into
+# <dir>/<name>.res, one per source, and writes <dir>/manifest.txt, the
+# pkgtool manifest of what it wrote. With POOL, <dir>/pool.res holds the
+# keys of all the sources and every bundle takes its keys from it. All the
+# sources are compiled in one run.
+function(qel_resource_bundles target)
+  cmake_parse_arguments(B "POOL" "OUTPUT_DIR" "SOURCES" ${ARGN})
+  if(NOT B_OUTPUT_DIR OR NOT B_SOURCES)
+    message(FATAL_ERROR "qel_resource_bundles: SOURCES and OUTPUT_DIR are required")
+  endif()
+  set(sources "")
+  set(outputs "${B_OUTPUT_DIR}/manifest.txt")
+  foreach(src IN LISTS B_SOURCES)
+    get_filename_component(src "${src}" ABSOLUTE)
+    get_filename_component(name "${src}" NAME_WE)
+    list(APPEND sources "${src}")
+    list(APPEND outputs "${B_OUTPUT_DIR}/${name}.res")
+  endforeach()
+  set(pool "")
+  if(B_POOL)
+    set(pool --write-pool)
+    list(APPEND outputs "${B_OUTPUT_DIR}/pool.res")
+  endif()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${B_OUTPUT_DIR}"
+    COMMAND qelrc -d "${B_OUTPUT_DIR}" ${pool} --manifest ${sources}
+    DEPENDS qelrc ${sources}
+    COMMENT "Compiling resource bundles into ${B_OUTPUT_DIR}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+# qel_resource_package(<target> NAME <package> SOURCES <file.json...>
+#                      OUTPUT <file.dat> [TREE <dir>] [POOL])
+#
+# A package of resource bundles compiled from JSON sources: the bundles go
+# to <target>_res/ in the current binary folder (see qel_resource_bundles),
+# the package to OUTPUT, and with TREE every item also as the single file
+# <dir>/<package>/<name>.res. For test fixtures and overlay packages; open
+# the bundles with the package path "<folder of OUTPUT>/<package>".
+function(qel_resource_package target)
+  cmake_parse_arguments(P "POOL" "NAME;OUTPUT;TREE" "SOURCES" ${ARGN})
+  if(NOT P_NAME OR NOT P_OUTPUT OR NOT P_SOURCES)
+    message(FATAL_ERROR "qel_resource_package: NAME, SOURCES and OUTPUT are required")
+  endif()
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_res")
+  set(pool "")
+  if(P_POOL)
+    set(pool POOL)
+  endif()
+  qel_resource_bundles(${target}_bundles SOURCES ${P_SOURCES} OUTPUT_DIR "${dir}" ${pool})
+  set(items "${dir}/manifest.txt")
+  foreach(src IN LISTS P_SOURCES)
+    get_filename_component(name "${src}" NAME_WE)
+    list(APPEND items "${dir}/${name}.res")
+  endforeach()
+  get_filename_component(out_dir "${P_OUTPUT}" DIRECTORY)
+  add_custom_command(OUTPUT "${P_OUTPUT}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
+    COMMAND pkgtool build -o "${P_OUTPUT}" -n "${P_NAME}" -m "${dir}/manifest.txt"
+    DEPENDS pkgtool ${items} ${target}_bundles
+    COMMENT "Building resource package ${P_NAME}"
+    VERBATIM)
+  set(outputs "${P_OUTPUT}")
+  if(P_TREE)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.tree.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} -E rm -rf "${P_TREE}/${P_NAME}"
+      COMMAND pkgtool tree -d "${P_TREE}" "${P_OUTPUT}"
+      COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+      DEPENDS pkgtool "${P_OUTPUT}"
+      COMMENT "Writing the items of ${P_NAME} as single files"
+      VERBATIM)
+    list(APPEND outputs "${stamp}")
+  endif()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

@@ -41,6 +41,7 @@
 #include "qel/uloc.h"
 #include "locale/locbased.h"
 #include "locale/locutil.h"
+#include "locale/uresdata.h"
 #include "qel/udata.h"
 #include "qel/uenum.h"
 #include "qel/unistr.h"
@@ -1544,6 +1545,34 @@ void unicodeSets() {
     uset_close(u);
 }
 
+// The bundles of this build's data package through the res_ layer, and
+// ures_swap of one of them to big endian.
+void resourceBundleData() {
+    u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);
+    UErrorCode status = U_ZERO_ERROR;
+    BundleData root, index;
+    res_load(&root, nullptr, "root", &status);
+    res_load(&index, nullptr, "res_index", &status);
+    require(status, "res_load");
+    int32_t length = 0;
+    sink(res_getString(&root, res_getResource(&root, "Version"), &length));
+    char path[] = "layout/characters";
+    char *p = path;
+    const char *key = nullptr;
+    sink(res_getString(&root, res_findResource(&root, root.rootRes, &p, &key), &length));
+    sink((const void *)(uintptr_t)res_countArrayItems(&index, res_getResource(&index, "InstalledLocales")));
+    const void *raw = udata_getRawMemory(root.data);
+    UDataSwapper *ds = udata_openSwapperForInputData(raw, -1, TRUE, U_ASCII_FAMILY, &status);
+    length = ures_swap(ds, raw, -1, nullptr, &status);
+    void *out = uprv_malloc((size_t)length);
+    ures_swap(ds, raw, length, out, &status);
+    require(status, "ures_swap");
+    uprv_free(out);
+    udata_closeSwapper(ds);
+    res_unload(&index);
+    res_unload(&root);
+}
+
 }  // namespace
 
 // ===================================================================
@@ -1595,6 +1624,7 @@ const AllocWorkload kAllocWorkloads[] = {
     // locale
     {"uloc_ getters, normalization, keywords, enumerations, the default locale", localeIdentifiers, true},
     {"Locale: heap names, keywords, default locales, common locales, LocaleBased, LocaleUtility", localeObjects, true},
+    {"res_load of root and res_index, lookups, paths, ures_swap", resourceBundleData, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

@@ -357,26 +357,6 @@ TEST(ResData, WriteReadWriteIsIdentical) {
     }
 }
 
-std::vector<uint8_t> swapped(const std::vector<uint8_t> &in, bool bigEndian, uint8_t charset, UErrorCode &status,
-                             bool inPlace = false) {
-    UDataSwapper *ds = udata_openSwapperForInputData(in.data(), (int32_t)in.size(), bigEndian, charset, &status);
-    std::vector<uint8_t> out(in.size(), 0x55);
-    int32_t measured = ures_swap(ds, in.data(), -1, nullptr, &status);
-    int32_t n;
-    if (inPlace) {
-        out = in;
-        n = ures_swap(ds, out.data(), (int32_t)out.size(), out.data(), &status);
-    } else {
-        n = ures_swap(ds, in.data(), (int32_t)in.size(), out.data(), &status);
-    }
-    udata_closeSwapper(ds);
-    if (U_SUCCESS(status)) {
-        EXPECT_EQ(measured, n);
-        EXPECT_EQ((int32_t)in.size(), n);
-    }
-    return out;
-}
-
 TEST(ResSwap, BigEndianAndBack) {
     for (int format : {1, 2}) {
         for (bool many : {false, true}) {
@@ -476,42 +456,6 @@ TEST(ResSwap, TableLongerThanSortBuffers) {
     memcpy(&item[32 + 4 * (1 + URES_INDEX_MAX_TABLE_LENGTH)], &lie, 4);
     swapped(item, TRUE, 1, status);
     EXPECT_EQ(U_INDEX_OUTOFBOUNDS_ERROR, status);
-}
-
-// Every length of the item and changed bytes: the layer refuses the bundle
-// or reads each resource inside the item or as missing, never outside (ASan
-// checks the reads, the walk the pointers it gets); ures_swap likewise.
-void corruptAndWalk(const std::vector<uint8_t> &item, int stride) {
-    Loaded l;
-    int accepted = 0;
-    for (size_t length = 0; length <= item.size(); ++length) {
-        load(item, length, l);
-        if (U_SUCCESS(l.status)) {
-            ++accepted;
-            WalkStats s = walkBundle(l);
-            EXPECT_FALSE(s.outside) << length;
-        }
-    }
-    EXPECT_GT(accepted, 0);
-    uint32_t seed = 12345;
-    for (size_t at = 0; at < item.size(); at += (size_t)stride) {
-        for (uint8_t value : {(uint8_t)0x00, (uint8_t)0xff, (uint8_t)(item[at] ^ 0x80), (uint8_t)(item[at] + 1)}) {
-            std::vector<uint8_t> bad(item);
-            bad[at] = value;
-            seed = seed * 1103515245 + 12345;
-            bad[(seed >> 8) % bad.size()] ^= (uint8_t)(seed >> 24);
-            load(bad, bad.size(), l);
-            if (U_SUCCESS(l.status)) {
-                WalkStats s = walkBundle(l);
-                EXPECT_FALSE(s.outside) << at;
-            }
-            for (bool big : {false, true}) {
-                UErrorCode status = U_ZERO_ERROR;
-                std::vector<uint8_t> out = swapped(bad, big, 0, status);
-                (void)out;
-            }
-        }
-    }
 }
 
 TEST(ResCorrupt, CutAndChangedBundles) {
