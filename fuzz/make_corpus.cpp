@@ -535,6 +535,69 @@ void unamesCorpus() {
     for (const auto &n : names) write(t, n.first, n.second);
 }
 
+// unorm2_fuzz: a data item choice (0 nfc, 1 nfkc, 2 nfkc_cf), a mode
+// (0 compose, 1 decompose, 2 FCD, 3 compose contiguous), a split offset,
+// then UTF-16 units in host order.
+void unorm2Corpus() {
+    const std::string t = "unorm2_fuzz";
+    clearTarget(t);
+    const struct {
+        const char *name;
+        uint8_t data, mode, split;
+        std::vector<uint32_t> text;
+    } seeds[] = {
+        {"nfc-reorder-recompose", 0, 0, 1, {0x1E0A, 0x0323, 0x0307}},
+        {"nfc-hangul-jamo-lvt", 0, 0, 2, {0x1100, 0x1161, 0x11A8, 0x1100, 0x1161, 0x0020, 0xAC00, 0x11A8}},
+        {"nfc-jamo-l-mark-v", 0, 0, 1, {0x1100, 0x0301, 0x1161, 0x11A7}},
+        {"nfd-hangul-syllables", 0, 1, 1, {0xAC00, 0xAC01, 0xD7A3, 0x1161}},
+        {"nfc-blocked-acute-cedilla", 0, 0, 2, {0x0041, 0x0301, 0x0327, 0x0061, 0x0327, 0x0301}},
+        {"fcc-blocked-acute-cedilla", 0, 3, 2, {0x0041, 0x0301, 0x0327, 0x00C0, 0x0316}},
+        {"fcd-latin-tccc", 0, 2, 1, {0x00C0, 0x0316, 0x00C5, 0x0301, 0x0327}},
+        {"fcd-tibetan", 0, 2, 2, {0x0F73, 0x0F71, 0x0F75, 0x0F81, 0x0FB5}},
+        {"nfc-supplementary-music", 0, 0, 2, {0x1D15E, 0x1D165, 0x1D16E, 0x0061}},
+        {"nfc-kaithi-composition", 0, 0, 1, {0x11099, 0x110BA, 0x1109B, 0x110BA}},
+        {"nfc-unpaired-surrogates", 0, 0, 1, {0xD834, 0x0301, 0xDD5E, 0xD800, 0xDC00, 0xDFFF}},
+        {"nfc-greek-iota-subscript", 0, 0, 3, {0x03B1, 0x0313, 0x0300, 0x0345, 0x1FB3, 0x0301}},
+        {"nfc-singletons-excluded", 0, 0, 1, {0x2126, 0x212B, 0x0340, 0x0344, 0x0958, 0x2ADC}},
+        {"nfc-kana-voicing", 0, 0, 1, {0x304B, 0x3099, 0x30AB, 0x309A, 0x3099}},
+        {"nfc-many-marks", 0, 0, 4, {0x0061, 0x0301, 0x0316, 0x0300, 0x0334, 0x0345, 0x05B0, 0x0591, 0x093C}},
+        {"nfc-kannada-two-way", 0, 0, 1, {0x0CC6, 0x0CC2, 0x0CD5, 0x0CCA, 0x0CD5}},
+        {"nfkd-compatibility", 1, 1, 2, {0xFB01, 0x2460, 0x3133, 0x1E9B, 0x0323, 0x00A8}},
+        {"nfkc-compatibility-jamo", 1, 0, 2, {0x1100, 0x1161, 0x3133, 0x3131, 0x1161, 0xFFC2}},
+        {"nfkc-fraction-superscript", 1, 0, 1, {0x00BD, 0x00B2, 0x2075, 0x33C2, 0xFDFA}},
+        {"fcc-nfkc-ligatures", 1, 3, 1, {0xFB01, 0x0301, 0x1E9B, 0x0323}},
+        {"nfkc-cf-case-fold", 2, 0, 2, {0x0041, 0x00DF, 0x1E9E, 0x03A3, 0x0130, 0xFB01}},
+        {"nfkc-cf-removed", 2, 0, 1, {0x0061, 0x00AD, 0x0301, 0xFEFF, 0x034F, 0x0327}},
+        {"fcd-nfkc-cf-removed-seam", 2, 2, 1, {0x0301, 0x00AD, 0x0F71, 0xFEFF, 0x0316}},
+        {"fcd-nfkc-cf-removed-run", 2, 2, 2, {0x034F, 0xFEFF, 0xFEFF, 0x00C0, 0x00AD, 0x0327}},
+        {"nfd-nfkc-cf-removed", 2, 1, 1, {0x00AD, 0x0041, 0x200B, 0x0301}},
+        {"fcc-nfkc-cf", 2, 3, 1, {0x00C5, 0x0327, 0x00AD, 0x0316}},
+        {"empty-nfc", 0, 0, 0, {}},
+        {"ascii-nfkc", 1, 0, 3, {0x0048, 0x0065, 0x006C, 0x006C, 0x006F}},
+        {"hangul-lv-t-split", 0, 0, 1, {0xAC00, 0x11A8, 0xAC1C, 0x11C2, 0x11A8}},
+        {"nfc-noncharacters", 0, 0, 1, {0xFFFE, 0xFFFF, 0xDBFF, 0xDFFF, 0x0301}},
+    };
+    for (const auto &seed : seeds) {
+        Bytes b{seed.data, seed.mode, seed.split};
+        for (uint32_t c : seed.text) {
+            uint16_t units[2];
+            int n = 1;
+            if (c >= 0x10000) {
+                units[0] = (uint16_t)(0xD7C0 + (c >> 10));
+                units[1] = (uint16_t)(0xDC00 | (c & 0x3FF));
+                n = 2;
+            } else {
+                units[0] = (uint16_t)c;
+            }
+            for (int i = 0; i < n; ++i) {
+                b.resize(b.size() + 2);
+                put16(b, b.size() - 2, units[i]);
+            }
+        }
+        write(t, seed.name, b);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -552,6 +615,7 @@ int main(int argc, char **argv) {
     ucaseCorpus();
     ulocCorpus();
     unamesCorpus();
+    unorm2Corpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }

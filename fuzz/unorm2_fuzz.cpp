@@ -10,6 +10,7 @@
 //   data's decompositions; removed characters of nfkc_cf are the worst case
 //   and may be kept or dropped at a seam).
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -57,11 +58,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Normalizer2 *n2 = get(name, mode);
     UErrorCode ec = U_ZERO_ERROR;
     UnicodeString r = norm(n2, s);
-    FUZZ_CHECK(norm(n2, r) == r);
-    FUZZ_CHECK(n2->isNormalized(r, ec));
-    FUZZ_CHECK(n2->quickCheck(r, ec) != UNORM_NO);
-    // The composing forms stop the yes-span at a maybe character.
-    if (mode == UNORM2_DECOMPOSE || mode == UNORM2_FCD) FUZZ_CHECK(n2->spanQuickCheckYes(r, ec) == r.length());
+    // Unpaired surrogates pass through unchanged; when nfkc_cf removes a
+    // character between a lone lead and a lone trail, the two join into a
+    // supplementary character that may normalize further. Ill-formed text
+    // is not normalized in one pass then, so its results are not checked
+    // for idempotence.
+    bool unpaired = false;
+    for (int32_t i = 0; i < s.length(); ++i) {
+        if (!U16_IS_SURROGATE(s[i])) continue;
+        if (U16_IS_LEAD(s[i]) && i + 1 < s.length() && U16_IS_TRAIL(s[i + 1])) {
+            ++i;
+        } else {
+            unpaired = true;
+        }
+    }
+    bool onePass = !(unpaired && std::strcmp(name, "nfkc_cf") == 0);
+    if (onePass) {
+        FUZZ_CHECK(norm(n2, r) == r);
+        FUZZ_CHECK(n2->isNormalized(r, ec));
+        FUZZ_CHECK(n2->quickCheck(r, ec) != UNORM_NO);
+        // The composing forms stop the yes-span at a maybe character.
+        if (mode == UNORM2_DECOMPOSE || mode == UNORM2_FCD) FUZZ_CHECK(n2->spanQuickCheckYes(r, ec) == r.length());
+    }
     UNormalizationCheckResult qc = n2->quickCheck(s, ec);
     UBool isNorm = n2->isNormalized(s, ec);
     FUZZ_CHECK(isNorm == (r == s));
@@ -82,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // Appending at a split (not inside a surrogate pair).
     int32_t at = s.length() == 0 ? 0 : (int32_t)(split % (uint32_t)(s.length() + 1));
-    if (!(at > 0 && at < s.length() && U16_IS_LEAD(s[at - 1]) && U16_IS_TRAIL(s[at]))) {
+    if (onePass && !(at > 0 && at < s.length() && U16_IS_LEAD(s[at - 1]) && U16_IS_TRAIL(s[at]))) {
         UnicodeString first = norm(n2, UnicodeString(s, 0, at));
         UnicodeString second(s, at);
         UnicodeString appended(first);
