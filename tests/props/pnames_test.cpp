@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/udataswp.h"
@@ -245,6 +246,29 @@ TEST(PNames, LoadsAgainAfterCleanupAndAfterAFailure) {
     rmdir(empty.c_str());
 }
 
+// First use from many threads: one load is published, and every thread
+// reads names from it (the same strings). Clean under TSan.
+TEST(PNames, ThreadsAgreeOnFirstUse) {
+    u_cleanup();
+    useBuiltPackage();
+    const int kThreads = 8;
+    const char *names[kThreads] = {};
+    int32_t props[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([i, &names, &props] {
+            props[i] = u_getPropertyEnum(i % 2 ? "Script" : "sc");
+            names[i] = u_getPropertyValueName(UCHAR_SCRIPT, USCRIPT_GREEK, U_LONG_PROPERTY_NAME);
+        });
+    for (std::thread &t : threads) t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(props[i], UCHAR_SCRIPT);
+        ASSERT_NE(names[i], nullptr);
+        EXPECT_EQ(names[i], names[0]);  // one loaded block
+    }
+    EXPECT_EQ(str(names[0]), "Greek");
+}
+
 TEST(PNames, CommittedItemMatchesItsDescription) {
     std::vector<uint8_t> item = committedItem();
     std::string txt;
@@ -451,6 +475,8 @@ TEST(PNames, FlippedBytes) {
         }
     }
     EXPECT_GT(loaded, 0);
+    std::printf("1500 items with a flipped bit: %d pass the checks, %d of them loaded and used\n", loaded,
+                loaded < 150 ? loaded : 150);
     // A truncated file: refused at load.
     d.exercise(std::vector<uint8_t>(item.begin(), item.end() - 1));
     EXPECT_EQ(u_getPropertyEnum("gc"), UCHAR_INVALID_CODE);

@@ -7,7 +7,8 @@
 //   qelinfo char <item>...       the properties of characters, one line each
 //                                (code, name, category, script, block, age,
 //                                numeric value, East Asian width, bidi class,
-//                                simple case mappings and folding); an item
+//                                simple case mappings and folding, NFD and
+//                                NFKD); an item
 //                                is a code point (U+00E9, 0x1F600), a
 //                                character name (any of the name choices,
 //                                loose case) or UTF-8 text (--text forces
@@ -28,6 +29,7 @@
 #include "props/uprops.h"
 #include "qel/uchar.h"
 #include "qel/uclean.h"
+#include "qel/unorm2.h"
 #include "qel/udata.h"
 #include "qel/utypes.h"
 #include "qel/uscript.h"
@@ -96,6 +98,29 @@ bool looksLikeName(const char *s) {
 
 std::string mapped(UChar32 c, UChar32 m) { return m == c ? std::string("=") : hex(m); }
 
+// The full decomposition of c by the data item's decomposing normalizer
+// ("nfc": NFD, "nfkc": NFKD) as hexadecimal code points; "=" when c is its
+// own, "?" when the normalization data cannot be loaded.
+std::string decomposition(UChar32 c, const char *dataName) {
+    UErrorCode ec = U_ZERO_ERROR;
+    const UNormalizer2 *n2 = unorm2_getInstance(nullptr, dataName, UNORM2_DECOMPOSE, &ec);
+    UChar src[2], dest[64];
+    int32_t srcLength = 0;
+    U16_APPEND_UNSAFE(src, srcLength, c);
+    int32_t length = U_SUCCESS(ec) ? unorm2_normalize(n2, src, srcLength, dest, 64, &ec) : 0;
+    if (U_FAILURE(ec)) return "?";
+    if (length == srcLength && memcmp(src, dest, sizeof(UChar) * (size_t)length) == 0) return "=";
+    std::string out;
+    for (int32_t i = 0; i < length;) {
+        UChar32 d;
+        U16_NEXT(dest, i, length, d);
+        char buf[16];
+        snprintf(buf, sizeof buf, "%s%04X", out.empty() ? "" : " ", (unsigned)d);
+        out += buf;
+    }
+    return out;
+}
+
 int charCommand(int argc, char **argv) {
     std::vector<UChar32> cps;
     bool text = false;
@@ -135,7 +160,7 @@ int charCommand(int argc, char **argv) {
     }
     std::vector<std::vector<std::string>> rows;
     rows.push_back({"CODE", "NAME", "CATEGORY", "SCRIPT", "BLOCK", "AGE", "NUMERIC", "WIDTH", "BIDI",
-                    "LOWER", "UPPER", "TITLE", "FOLD"});
+                    "LOWER", "UPPER", "TITLE", "FOLD", "NFD", "NFKD"});
     for (UChar32 c : cps) {
         char name[256];
         UErrorCode ec = U_ZERO_ERROR;
@@ -156,8 +181,9 @@ int charCommand(int argc, char **argv) {
         int width = (int)((u_getUnicodeProperties(c, 0) & UPROPS_EA_MASK) >> UPROPS_EA_SHIFT);
         rows.push_back({hex(c), name, valueName(kCategories, u_charType(c)), valueName(kScripts, sc),
                         valueName(kBlocks, ublock_getCode(c)), ageText, num,
-                        valueName(kWidths, width), valueName(kBidi, u_charDirection(c)), mapped(c, u_tolower(c)), mapped(c, u_toupper(c)),
-                        mapped(c, u_totitle(c)), mapped(c, u_foldCase(c, U_FOLD_CASE_DEFAULT))});
+                        valueName(kWidths, width), valueName(kBidi, u_charDirection(c)), mapped(c, u_tolower(c)),
+                        mapped(c, u_toupper(c)), mapped(c, u_totitle(c)), mapped(c, u_foldCase(c, U_FOLD_CASE_DEFAULT)),
+                        decomposition(c, "nfc"), decomposition(c, "nfkc")});
     }
     std::vector<size_t> width(rows[0].size(), 0);
     for (auto &r : rows)
