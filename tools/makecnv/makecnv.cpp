@@ -447,6 +447,11 @@ void Builder::buildFromU(Built &out, std::vector<uint8_t> &tables, uint32_t &sta
             continue;
         }
         uint32_t v = bytesValue(m.bytes);
+        // U+0000 -> 00 is a zero result, which the fast path of multi-byte
+        // tables reads as no mapping; tables whose ASCII round trips do not
+        // catch it first (SO/SI tables) would lose NUL. The extension holds
+        // it as well, so that the lookup after the fast path finds it.
+        if (!sbcs && rt && c == 0 && v == 0) out.extFromU.push_back(m);
         if (sbcs) {
             if (m.bytes.size() != 1) fail(t_.file + ": a single-byte table maps to " + hexBytes(m.bytes));
             v |= rt ? 0xF00 : isPrivateUse(c) ? 0xC00 : 0x800;

@@ -19,6 +19,7 @@ sorted before it is written. The format is described in tools/makecnv/README.md.
 import ctypes
 import ctypes.util
 import gzip
+import multiprocessing
 import os
 import re
 import sys
@@ -333,61 +334,67 @@ def parse_structure(lines):
 
 
 class Iconv:
-    def __init__(self):
+    """One conversion direction of glibc's iconv(3), reset before each call."""
+
+    def __init__(self, to, frm):
         lib = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-        self.open = lib.iconv_open
-        self.open.restype = ctypes.c_void_p
-        self.open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        lib.iconv_open.restype = ctypes.c_void_p
+        lib.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
         self.conv = lib.iconv
         self.conv.restype = ctypes.c_size_t
-        self.conv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t),
-                              ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t)]
-        self.close = lib.iconv_close
-        self.close.argtypes = [ctypes.c_void_p]
-        self.out = ctypes.create_string_buffer(64)
-
-    def run(self, to, frm, data):
-        cd = self.open(to.encode(), frm.encode())
-        if cd in (None, ctypes.c_void_p(-1).value):
+        self.conv.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+        self.cd = lib.iconv_open(to.encode(), frm.encode())
+        if self.cd in (None, ctypes.c_void_p(-1).value):
             fail("iconv cannot open %s -> %s" % (frm, to))
-        try:
-            inb = ctypes.c_char_p(data)
-            inl = ctypes.c_size_t(len(data))
-            outp = ctypes.cast(self.out, ctypes.c_char_p)
-            outl = ctypes.c_size_t(64)
-            r = self.conv(cd, ctypes.byref(inb), ctypes.byref(inl), ctypes.byref(outp), ctypes.byref(outl))
-            if r == ctypes.c_size_t(-1).value or inl.value != 0:
-                return None
-            # Flush the shift state.
-            r = self.conv(cd, None, None, ctypes.byref(outp), ctypes.byref(outl))
-            if r == ctypes.c_size_t(-1).value:
-                return None
-            return self.out.raw[:64 - outl.value]
-        finally:
-            self.close(cd)
+        self.inbuf = ctypes.create_string_buffer(16)
+        self.out = ctypes.create_string_buffer(64)
+        self.inp = ctypes.c_void_p()
+        self.inl = ctypes.c_size_t()
+        self.outp = ctypes.c_void_p()
+        self.outl = ctypes.c_size_t()
+        self.args = (ctypes.byref(self.inp), ctypes.byref(self.inl), ctypes.byref(self.outp), ctypes.byref(self.outl))
+        self.err = ctypes.c_size_t(-1).value
+
+    def run(self, data):
+        self.conv(self.cd, None, None, None, None)
+        ctypes.memmove(self.inbuf, data, len(data))
+        self.inp.value = ctypes.addressof(self.inbuf)
+        self.inl.value = len(data)
+        self.outp.value = ctypes.addressof(self.out)
+        self.outl.value = 64
+        if self.conv(self.cd, *self.args) == self.err or self.inl.value != 0:
+            return None
+        if self.conv(self.cd, None, None, self.args[2], self.args[3]) == self.err:
+            return None
+        return self.out.raw[:64 - self.outl.value]
 
 
 def enumerate_iconv(charset, states):
     """Stateful EBCDIC: every single byte in single-byte mode, every
     double-byte code between SO and SI, every code point encoded."""
-    ic = Iconv()
+    to_u, from_u = Iconv("UTF-32LE", charset), Iconv(charset, "UTF-32LE")
     dec = {}
     for seq in sequences(states, 0):
-        u = ic.run("UTF-32LE", charset, seq)
+        u = to_u.run(seq)
         if u:
             dec[seq] = tuple(int.from_bytes(u[i:i + 4], "little") for i in range(0, len(u), 4))
     for seq in sequences(states, 1):
-        u = ic.run("UTF-32LE", charset, b"\x0e" + seq + b"\x0f")
+        u = to_u.run(b"\x0e" + seq + b"\x0f")
         if u:
             dec[seq] = tuple(int.from_bytes(u[i:i + 4], "little") for i in range(0, len(u), 4))
     enc = {}
     for c in list(range(0, 0xD800)) + list(range(0xE000, 0x30000)):
-        b = ic.run(charset, "UTF-32LE", c.to_bytes(4, "little"))
+        b = from_u.run(c.to_bytes(4, "little"))
         if b:
             if b.startswith(b"\x0e") and b.endswith(b"\x0f"):
                 b = b[1:-1]
             enc[(c,)] = b
     return dec, enc
+
+
+def enumerate_iconv_job(job):
+    src, structure = job
+    return enumerate_iconv(src, parse_structure(structure))
 
 
 def enumerate_codec(codec, states):
@@ -399,7 +406,7 @@ def enumerate_codec(codec, states):
             continue
         dec[seq] = tuple(ord(ch) for ch in u)
     enc = {}
-    for c in list(range(0, 0xD800)) + list(range(0xE000, 0x110000)):
+    for c in list(range(0, 0xD800)) + list(range(0xE000, 0x30000)):
         try:
             enc[(c,)] = chr(c).encode(codec)
         except UnicodeEncodeError:
@@ -558,17 +565,23 @@ def main(argv):
     only = set(argv[4:])
     if not os.path.isdir(folder):
         fail("charmaps folder %s not found (Debian's locales package)" % folder)
+    tables = charset_list(src_root, folder)
+    # The iconv enumerations are the slow part: run them side by side (the
+    # results are gathered in list order, so the output does not change).
+    jobs = [(src, structure) for name, kind, src, cp, structure, opts, check in tables if kind == "iconv"]
+    with multiprocessing.Pool(max(1, min(4, os.cpu_count() or 1))) as pool:
+        enumerated = dict(zip((src for src, structure in jobs), pool.map(enumerate_iconv_job, jobs)))
     built = {}
-    for name, kind, src, cp, structure, opts, check in charset_list(src_root, folder):
+    for name, kind, src, cp, structure, opts, check in tables:
         if kind == "charmap":
             maps = classify_pairs(read_charmap(folder, src))
             prov = ["glibc charmap %s" % src]
         elif kind == "iconv":
-            maps = classify_enumeration(*enumerate_iconv(src, parse_structure(structure)))
+            maps = classify_enumeration(*enumerated[src])
             prov = ["glibc iconv %s, every byte sequence of the structure and every code point up to U+2FFFF" % src]
         elif kind == "codec":
             maps = classify_enumeration(*enumerate_codec(src, parse_structure(structure)))
-            prov = ["Python codec %s, every byte sequence of the structure and every code point" % src]
+            prov = ["Python codec %s, every byte sequence of the structure and every code point up to U+2FFFF" % src]
         else:
             base, _, how = src.partition(":")
             if base not in built:
@@ -577,8 +590,9 @@ def main(argv):
             prov = ["derived from %s (%s)" % (base, derive_text(how))]
         if "fallbacks" in opts:
             add_codec_fallbacks(maps, opts["fallbacks"], parse_structure(structure))
-            prov.append("fallbacks (one-way mappings) of Python's codec %s where the charmap has no mapping "
-                        "for the bytes or the code point" % opts["fallbacks"])
+            prov.append("fallbacks (one-way mappings) of Python's codec %s (every byte sequence of the structure, "
+                        "every code point up to U+2FFFF) where the charmap has no mapping for the bytes or the code "
+                        "point" % opts["fallbacks"])
         if "plane1" in opts:
             # EUC-TW reaches CNS 11643 plane 1 also through SS2 (8E A1 xx yy):
             # those codes decode as the two-byte form does.
