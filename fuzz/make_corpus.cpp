@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "data/udataswp.h"
+#include "locale/uresdata.h"
 #include "props/ucol_swp.h"
 #include "props/utrie.h"
 #include "props/utrie2.h"
 #include "qel/utypes.h"
+#include "tools/qelrc/reswriter.h"
 
 namespace {
 
@@ -383,6 +385,9 @@ int32_t swapForCorpus(void *, const UDataSwapper *ds, const char *, const void *
     if (std::memcmp(f, "InvC", 4) == 0) {
         return ucol_swapInverseUCA(ds, in, length, out, status);
     }
+    if (std::memcmp(f, "ResB", 4) == 0) {
+        return ures_swap(ds, in, length, out, status);
+    }
     return udata_swapDataHeader(ds, in, length, out, status);
 }
 
@@ -457,6 +462,81 @@ void dataCorpora() {
         write(t, "trie16-shape" + std::to_string(shape), cat({0}, trie2(UTRIE2_16_VALUE_BITS, shape)));
         write(t, "trie32-shape" + std::to_string(shape), cat({1}, trie2(UTRIE2_32_VALUE_BITS, shape)));
     }
+}
+
+// resdata_fuzz: flags (bit 0 through a package, bit 1 to big endian, bit 2
+// to EBCDIC, bit 3 in place), then a bundle item written by qelrc's writer.
+Bytes bundleItem(const qelrc::Bundle &b, int format, const qelrc::PoolKeys *pool = nullptr) {
+    qelrc::WriteOptions options;
+    options.formatVersion = format;
+    options.pool = pool;
+    Bytes out;
+    std::string error;
+    if (!qelrc::writeBundle(b, options, out, error)) {
+        std::fprintf(stderr, "make_corpus: %s\n", error.c_str());
+        std::exit(1);
+    }
+    return out;
+}
+
+void resdataCorpus() {
+    using qelrc::ResNode;
+    qelrc::Bundle b;
+    ResNode &countries = b.root.add("Countries", ResNode::table());
+    countries.add("AT", ResNode::string(u"\u00d6sterreich"));
+    countries.add("DE", ResNode::string(u"Deutschland"));
+    ResNode &list = b.root.add("list", ResNode::array());
+    list.elems.push_back(ResNode::string(u"one"));
+    list.elems.push_back(ResNode::string(std::u16string(u"a\0b", 3)));
+    list.elems.push_back(ResNode::string(std::u16string(50, u'x')));
+    list.elems.push_back(ResNode::integer(-1));
+    ResNode &mixed = b.root.add("mixed", ResNode::table());
+    ResNode vec;
+    vec.kind = ResNode::INT_VECTOR;
+    vec.ints = {1, -2, 3};
+    mixed.add("vector", vec);
+    ResNode bin;
+    bin.kind = ResNode::BINARY;
+    bin.bytes = {1, 2, 3, 4, 5};
+    mixed.add("binary", bin);
+    mixed.add("alias", ResNode::alias(u"de/Countries"));
+    mixed.add("int", ResNode::integer(0x7ffffff));
+    mixed.add("nested", ResNode::array()).elems.push_back(ResNode::table());
+    b.root.add("%%ParentIsRoot", ResNode::string(u""));
+    qelrc::Bundle noFallback;
+    noFallback.noFallback = true;
+    noFallback.root.add("InstalledLocales", ResNode::table()).add("de", ResNode::string(u""));
+    qelrc::Bundle collation;
+    ResNode image;
+    image.kind = ResNode::BINARY;
+    image.bytes = collationImage();
+    collation.root.add("%%CollationBin", image);
+    collation.root.add("x", ResNode::array()).elems.push_back(image);
+
+    const std::string t = "resdata_fuzz";
+    clearTarget(t);
+    const Bytes v2 = bundleItem(b, 2), v1 = bundleItem(b, 1);
+    write(t, "v2", cat({0}, v2));
+    write(t, "v2-package", cat({1}, v2));
+    write(t, "v2-to-big", cat({2}, v2));
+    write(t, "v2-to-big-in-place", cat({2 | 8}, v2));
+    write(t, "v2-to-ebcdic", cat({4}, v2));
+    write(t, "v1", cat({1}, v1));
+    write(t, "v1-to-big-ebcdic", cat({2 | 4}, v1));
+    write(t, "v1-to-ebcdic-in-place", cat({4 | 8}, v1));
+    write(t, "v2-from-big", cat({1}, bigEndian(v2)));
+    write(t, "no-fallback", cat({1 | 2}, bundleItem(noFallback, 2)));
+    write(t, "collation-binary", cat({2}, bundleItem(collation, 2)));
+    write(t, "collation-binary-v1", cat({2 | 4}, bundleItem(collation, 1)));
+    // A bundle that uses a pool, and the pool itself.
+    std::vector<std::string> keys;
+    qelrc::collectKeys(b.root, keys);
+    Bytes poolItem;
+    qelrc::PoolKeys pool;
+    std::string error;
+    qelrc::writePoolBundle(keys, poolItem, pool, error);
+    write(t, "pool", cat({1}, poolItem));
+    write(t, "uses-pool", cat({1 | 2}, bundleItem(b, 2, &pool)));
 }
 
 // ucase_fuzz: a locale choice (below 200: one of its list; else a count and
@@ -616,6 +696,7 @@ int main(int argc, char **argv) {
     ulocCorpus();
     unamesCorpus();
     unorm2Corpus();
+    resdataCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }

@@ -352,15 +352,16 @@ U_CAPI int32_t U_EXPORT2 ures_swap(const UDataSwapper *ds, const void *inData, i
     }
     int32_t keysBottom = 1 + indexLength;
     int32_t keysTop = udata_readInt32(ds, inIndexes[URES_INDEX_KEYS_TOP]);
-    int32_t resBottom = indexLength > URES_INDEX_16BIT_TOP ? udata_readInt32(ds, inIndexes[URES_INDEX_16BIT_TOP])
-                                                           : keysTop;
     int32_t top = udata_readInt32(ds, inIndexes[URES_INDEX_BUNDLE_TOP]);
     int32_t maxTableLength = udata_readInt32(ds, inIndexes[URES_INDEX_MAX_TABLE_LENGTH]);
+    // The index words and bundleSize lie inside the given length (before reading the later indexes).
     if (bundleLength >= 0 && (bundleLength / 4 < keysBottom || bundleLength / 4 < top)) {
         udata_printError(ds, "ures_swap(): resource top %d exceeds bundle length %d\n", top, bundleLength);
         *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
         return 0;
     }
+    int32_t resBottom = indexLength > URES_INDEX_16BIT_TOP ? udata_readInt32(ds, inIndexes[URES_INDEX_16BIT_TOP])
+                                                           : keysTop;
     // The areas nest inside the bundle: indexes, keys, 16-bit units, resources.
     if (top > (INT32_MAX - headerSize) / 4 || keysTop < keysBottom || resBottom < keysTop || top < resBottom ||
         maxTableLength < 0 || maxTableLength > top) {

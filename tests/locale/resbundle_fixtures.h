@@ -240,10 +240,9 @@ inline WalkStats walkBundle(const Loaded &l) {
 
 /** Swaps the item with ures_swap to the given form, measuring first; in place or into a copy. */
 inline std::vector<uint8_t> swapped(const std::vector<uint8_t> &in, bool bigEndian, uint8_t charset, UErrorCode &status,
-                             bool inPlace = false) {
+                                    bool inPlace = false, bool exactSize = true) {
     UDataSwapper *ds = udata_openSwapperForInputData(in.data(), (int32_t)in.size(), bigEndian, charset, &status);
     std::vector<uint8_t> out(in.size(), 0x55);
-    int32_t measured = ures_swap(ds, in.data(), -1, nullptr, &status);
     int32_t n;
     if (inPlace) {
         out = in;
@@ -251,11 +250,15 @@ inline std::vector<uint8_t> swapped(const std::vector<uint8_t> &in, bool bigEndi
     } else {
         n = ures_swap(ds, in.data(), (int32_t)in.size(), out.data(), &status);
     }
-    udata_closeSwapper(ds);
     if (U_SUCCESS(status)) {
-        EXPECT_EQ(measured, n);
-        EXPECT_EQ((int32_t)in.size(), n);
+        // Measuring (length -1 trusts the data) gives what the swap wrote.
+        UErrorCode measuring = U_ZERO_ERROR;
+        EXPECT_EQ(n, ures_swap(ds, in.data(), -1, nullptr, &measuring));
+        if (exactSize) {
+            EXPECT_EQ((int32_t)in.size(), n);
+        }
     }
+    udata_closeSwapper(ds);
     return out;
 }
 
@@ -271,6 +274,13 @@ inline void corruptAndWalk(const std::vector<uint8_t> &item, int stride) {
             ++accepted;
             WalkStats s = walkBundle(l);
             EXPECT_FALSE(s.outside) << length;
+        }
+        // The swapper on exactly the bytes given.
+        std::vector<uint8_t> cut(item.begin(), item.begin() + (ptrdiff_t)length);
+        UErrorCode status = U_ZERO_ERROR;
+        swapped(cut, TRUE, 0, status, false, false);
+        if (length < item.size()) {
+            EXPECT_TRUE(U_FAILURE(status)) << length;
         }
     }
     EXPECT_GT(accepted, 0);
@@ -288,8 +298,7 @@ inline void corruptAndWalk(const std::vector<uint8_t> &item, int stride) {
             }
             for (bool big : {false, true}) {
                 UErrorCode status = U_ZERO_ERROR;
-                std::vector<uint8_t> out = swapped(bad, big, 0, status);
-                (void)out;
+                swapped(bad, big, 0, status, false, false);
             }
         }
     }
