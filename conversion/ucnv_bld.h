@@ -250,10 +250,17 @@ typedef struct UConverterLoadArgs {
     const char *name;
     /** The "locale=" value, or an empty string. */
     const char *locale;
+    /**
+     * For a type's load: the number of table bytes behind the static
+     * header, -1 when the data loader does not know the item's length.
+     * Table bytes come from files anyone can put on the data path, so a
+     * loader checks every offset against this.
+     */
+    int32_t tableLength;
 } UConverterLoadArgs;
 
 /** Initialiser of UConverterLoadArgs: depth 1, no options. */
-#define UCNV_LOAD_ARGS_INITIALIZER { (int32_t)sizeof(UConverterLoadArgs), 1, FALSE, FALSE, 0, 0, NULL, NULL, NULL }
+#define UCNV_LOAD_ARGS_INITIALIZER { (int32_t)sizeof(UConverterLoadArgs), 1, FALSE, FALSE, 0, 0, NULL, NULL, NULL, -1 }
 
 /* The loader (conversion/ucnv_bld.cpp) ----------------------------------- */
 
@@ -326,6 +333,14 @@ U_CAPI uint16_t U_EXPORT2 ucnv_bld_countAvailableConverters(UErrorCode *pErrorCo
 
 /** Name of available converter n; U_INDEX_OUTOFBOUNDS_ERROR past the end. */
 U_CAPI const char *U_EXPORT2 ucnv_bld_getAvailableConverter(uint16_t n, UErrorCode *pErrorCode);
+
+/**
+ * Stands tmpl in for the template of table converters (the registry's
+ * UCNV_MBCS line; tmpl has a reference count of 1), so that tests of the
+ * loader and the cache have a file converter type; null goes back to the
+ * registry. Call while no converter is being opened.
+ */
+U_CFUNC_HIDDEN void ucnv_bld_setTableTemplateForTest(const UConverterSharedData *tmpl);
 
 /** The built-in shared data of type, or null (also for the table template). */
 U_CAPI const UConverterSharedData *U_EXPORT2 ucnv_getBuiltinSharedData(UConverterType type);

@@ -650,10 +650,12 @@ U_CAPI const char *U_EXPORT2 uprv_getDefaultLocaleID(void) {
 }
 
 U_CAPI const char *U_EXPORT2 uprv_getDefaultCodepage(void) {
+    // posixID locks the platform mutex, whose creation on first use takes
+    // the global mutex: read the ID before locking that (not recursive).
+    const char *id = posixID();
     umtx_lock(nullptr);
     if (gDefaultCodepage == nullptr) {
         memset(gCodesetBuffer, 0, sizeof gCodesetBuffer);
-        const char *id = posixID();
         const char *dot = strchr(id, '.');
         if (dot != nullptr) {
             char localePart[100];

@@ -42,6 +42,7 @@
 #include "locale/locbased.h"
 #include "locale/locutil.h"
 #include "locale/uresdata.h"
+#include "qel/ucnv.h"
 #include "qel/udata.h"
 #include "qel/uenum.h"
 #include "qel/unistr.h"
@@ -1571,6 +1572,39 @@ void resourceBundleData() {
     udata_closeSwapper(ds);
     res_unload(&index);
     res_unload(&root);
+
+void converters() {
+    static const UChar kText[] = {0x61, 0xe9, 0x20ac, 0xd834, 0xdd1e, 0x100, 0xdc00, 0};
+    static const char kBytes[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\x80z";
+    const char *names[] = {"UTF-8", "ISO-8859-1", "US-ASCII", "latin1", nullptr};
+    for (const char *name : names) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open(name, &status);
+        require(status, "ucnv_open");
+        char out[64];
+        UChar units[64];
+        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_DEC, nullptr, nullptr, &status);
+        sink((const void *)(uintptr_t)ucnv_fromUChars(cnv, out, 64, kText, -1, &status));
+        sink((const void *)(uintptr_t)ucnv_toUChars(cnv, units, 64, kBytes, -1, &status));
+        static const UChar kSub[] = {0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0x3f, 0};
+        ucnv_setSubstString(cnv, kSub, -1, &status);
+        require(status, "conversion");
+        char stackBuffer[U_CNV_SAFECLONE_BUFFERSIZE];
+        int32_t size = (int32_t)sizeof stackBuffer;
+        UConverter *clone = ucnv_safeClone(cnv, stackBuffer, &size, &status);
+        size = 8;
+        UConverter *heapClone = ucnv_safeClone(cnv, stackBuffer, &size, &status);
+        ucnv_close(heapClone);
+        ucnv_close(clone);
+        ucnv_close(cnv);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    char out[64];
+    sink((const void *)(uintptr_t)ucnv_convert("ISO-8859-1", "UTF-8", out, 64, "a\xC3\xA9", -1, &status));
+    ucnv_setDefaultName("UTF-8");
+    sink(ucnv_getDefaultName());
+    sink((const void *)(uintptr_t)ucnv_countAvailable());
+    sink((const void *)(uintptr_t)ucnv_flushCache());
 }
 
 }  // namespace
@@ -1625,6 +1659,9 @@ const AllocWorkload kAllocWorkloads[] = {
     {"uloc_ getters, normalization, keywords, enumerations, the default locale", localeIdentifiers, true},
     {"Locale: heap names, keywords, default locales, common locales, LocaleBased, LocaleUtility", localeObjects, true},
     {"res_load of root and res_index, lookups, paths, ures_swap", resourceBundleData, true},
+    // conversion
+    {"ucnv_open, conversions with callbacks, substitution strings, clones, ucnv_convert, the default name",
+     converters, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

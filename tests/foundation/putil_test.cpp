@@ -405,6 +405,15 @@ TEST(PutilLocale, ActiveLocaleComesBeforeTheEnvironment) {
     EXPECT_EQ(defaultsFor({nullptr, nullptr, "ja_JP.eucJP"}, "C"), "ja_JP eucJP");
 }
 
+// The code page asked for first in a process: the platform mutex is created
+// then, which must not happen while the global mutex is held.
+TEST(PutilLocale, CodepageFirstInAProcess) {
+    const char *cp = uprv_getDefaultCodepage();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_NE(*cp, 0);
+    EXPECT_NE(uprv_getDefaultLocaleID(), nullptr);
+}
+
 TEST(PutilLocale, OverlongIdIsNotTaken) {
     std::string huge = "xx_YY." + std::string(400, 'A');
     EXPECT_EQ(defaultsFor({nullptr, nullptr, huge.c_str()}), "en_US_POSIX ANSI_X3.4-1968");
