@@ -1572,6 +1572,7 @@ void resourceBundleData() {
     udata_closeSwapper(ds);
     res_unload(&index);
     res_unload(&root);
+}
 
 void converters() {
     static const UChar kText[] = {0x61, 0xe9, 0x20ac, 0xd834, 0xdd1e, 0x100, 0xdc00, 0};
