@@ -28,6 +28,7 @@
 #include "data/ucmndata.h"
 #include "data/udataswp.h"
 #include "locale/uresdata.h"
+#include "normalization/normalizer2impl.h"
 #include "props/propname.h"
 #include "props/ucol_swp.h"
 #include "props/unames.h"
@@ -62,6 +63,7 @@ const Format kFormats[] = {
     {"unam", uchar_swapNames, "character names"},
     {"ResB", ures_swap, "resource bundle"},
     {"pnam", upname_swap, "property and value names"},
+    {"Nrm2", unorm2_swap, "normalization data"},
 };
 
 int32_t swapAnyItem(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
