@@ -367,6 +367,10 @@ TEST(ResSwap, BigEndianAndBack) {
                 ASSERT_EQ(U_ZERO_ERROR, status) << format;
                 EXPECT_NE(item, big);
                 EXPECT_EQ(1, big[8]);
+                qelrc::Bundle bigTree;
+                std::string bigError;
+                ASSERT_TRUE(qelrc::readBundle(big, nullptr, bigTree, bigError)) << bigError;
+                EXPECT_EQ(item, compile(bigTree, format));
                 std::vector<uint8_t> back = swapped(big, FALSE, 0, status, inPlace);
                 ASSERT_EQ(U_ZERO_ERROR, status);
                 EXPECT_EQ(item, back) << format << many << inPlace;
@@ -378,6 +382,23 @@ TEST(ResSwap, BigEndianAndBack) {
                 Loaded l;
                 load(back, back.size(), l);
                 EXPECT_EQ(u"Deutschland", str(l.data, byPath(l.data, "Countries/DE")));
+            }
+            // To the EBCDIC family (big-endian) and back: keys and strings of
+            // aliases change family; format 2 tables keep their order.
+            if (!many) {
+                UErrorCode status = U_ZERO_ERROR;
+                std::vector<uint8_t> ebcdic = swapped(item, TRUE, 1, status);
+                ASSERT_EQ(U_ZERO_ERROR, status) << format;
+                EXPECT_EQ(1, ebcdic[9]);
+                EXPECT_EQ(item, swapped(ebcdic, FALSE, 0, status)) << format;
+                EXPECT_EQ(U_ZERO_ERROR, status);
+                // The compiler's reader takes bundles of any form (qelrc dump does).
+                for (const std::vector<uint8_t> *other : {&ebcdic}) {
+                    qelrc::Bundle tree;
+                    std::string error;
+                    ASSERT_TRUE(qelrc::readBundle(*other, nullptr, tree, error)) << error;
+                    EXPECT_EQ(item, compile(tree, format));
+                }
             }
             // Little-endian to little-endian is a copy.
             UErrorCode status = U_ZERO_ERROR;

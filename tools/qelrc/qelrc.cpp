@@ -9,7 +9,8 @@
 //       --manifest also writes <dir>/manifest.txt, the pkgtool manifest of
 //       the items written ("<name>.res <name>.res", files beside it).
 //   qelrc dump [--pool <pool.res>] [-o <out.json>] <file.res>
-//       Writes the source of any bundle (to standard output without -o).
+//       Writes the source of any bundle, of any byte order and character
+//       family (to standard output without -o).
 //       Compiling it again gives the same bytes.
 //
 // Usage errors exit with status 2, failures with status 1 naming the file.

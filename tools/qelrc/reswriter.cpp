@@ -24,6 +24,7 @@
 #include <cstring>
 #include <set>
 
+#include "data/udataswp.h"
 #include "foundation/uinvchar.h"
 #include "locale/uresdata.h"
 
@@ -525,11 +526,30 @@ struct LoadedItem {
     UDataInfo info;
 };
 
-bool loadItem(const std::vector<uint8_t> &item, LoadedItem &loaded, std::string &error) {
-    if (item.size() < 24 || item[2] != 0xda || item[3] != 0x27) {
+bool loadItem(const std::vector<uint8_t> &original, LoadedItem &loaded, std::string &error) {
+    if (original.size() < 24 || original[2] != 0xda || original[3] != 0x27) {
         error = "not a data item";
         return false;
     }
+    // A bundle of another byte order or character family is read after
+    // swapping it into this platform's form.
+    std::vector<uint8_t> native;
+    if (original[8] != U_IS_BIG_ENDIAN || original[9] != U_CHARSET_FAMILY) {
+        std::vector<uint32_t> aligned((original.size() + 3) / 4);
+        memcpy(aligned.data(), original.data(), original.size());
+        UErrorCode status = U_ZERO_ERROR;
+        UDataSwapper *ds = udata_openSwapperForInputData(aligned.data(), (int32_t)original.size(), U_IS_BIG_ENDIAN,
+                                                         U_CHARSET_FAMILY, &status);
+        int32_t n = ures_swap(ds, aligned.data(), (int32_t)original.size(), aligned.data(), &status);
+        udata_closeSwapper(ds);
+        if (U_FAILURE(status)) {
+            error = std::string("cannot swap the bundle into this platform's form: ") + u_errorName(status);
+            return false;
+        }
+        native.assign(reinterpret_cast<const uint8_t *>(aligned.data()),
+                      reinterpret_cast<const uint8_t *>(aligned.data()) + n);
+    }
+    const std::vector<uint8_t> &item = native.empty() ? original : native;
     uint16_t headerSize;
     memcpy(&headerSize, item.data(), 2);
     memcpy(&loaded.info, item.data() + 4, sizeof(UDataInfo));
