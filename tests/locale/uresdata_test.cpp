@@ -244,6 +244,12 @@ TEST(ResData, HandMadeLayout) {
     EXPECT_EQ(3, RES_GET_INT(byPath(d, "c")));
     EXPECT_EQ(4 * keysTop, d.localKeyLimit);
 
+    // Unknown length (items of the linked data): bundleSize bounds the bundle.
+    res_read(&d, &info, w.data(), -1, &status);
+    ASSERT_EQ(U_ZERO_ERROR, status);
+    EXPECT_EQ((int32_t)w.size(), d.bundleWords);
+    EXPECT_EQ(u"xyz", str(d, byPath(d, "a")));
+
     // Format 1.0: no indexes, keys anywhere; accepted.
     std::vector<uint32_t> v10 = {URES_MAKE_RESOURCE(URES_TABLE, 2), 0x00000061 /* "a" */, 0, 0, 0};
     uint16_t t[2] = {1, 4};
@@ -255,6 +261,16 @@ TEST(ResData, HandMadeLayout) {
     ASSERT_EQ(U_ZERO_ERROR, status);
     EXPECT_EQ(42, RES_GET_INT(res_getResource(&d, "a")));
     EXPECT_EQ(0x10000, d.localKeyLimit);
+    // ... but not without a length: nothing would bound it.
+    res_read(&d, &info10, v10.data(), -1, &status);
+    EXPECT_EQ(U_INVALID_FORMAT_ERROR, status);
+    status = U_ZERO_ERROR;
+    // Data that is not 4-byte aligned is refused.
+    std::vector<uint32_t> shifted(w.size() + 1);
+    memcpy(reinterpret_cast<char *>(shifted.data()) + 2, w.data(), 4 * w.size());
+    res_read(&d, &info, reinterpret_cast<char *>(shifted.data()) + 2, (int32_t)(4 * w.size()), &status);
+    EXPECT_EQ(U_INVALID_FORMAT_ERROR, status);
+    status = U_ZERO_ERROR;
 
     // A 1.1 bundle with 4 index words is refused; so is a root that is no table.
     std::vector<uint32_t> v11(w);
