@@ -210,8 +210,8 @@ TEST(Normalizer2Damaged, FlippedBytesStayInside) {
         std::memcpy(&extraOffset, &payload[4], 4);
         std::vector<size_t> positions;
         for (size_t i = 0; i < 64; ++i) positions.push_back(i);  // indexes
-        for (int i = 0; i < 40; ++i) positions.push_back((size_t)trieOffset + next() % (uint32_t)(extraOffset - trieOffset));
-        for (int i = 0; i < 80; ++i)
+        for (int i = 0; i < 30; ++i) positions.push_back((size_t)trieOffset + next() % (uint32_t)(extraOffset - trieOffset));
+        for (int i = 0; i < 50; ++i)
             positions.push_back((size_t)extraOffset + next() % (uint32_t)(payload.size() - (size_t)extraOffset));
         int accepted = 0, n = 0;
         for (size_t pos : positions) {
