@@ -47,10 +47,6 @@ inline const UChar *pinnedLimit(const UChar *dest, int32_t capacity) {
     return dest + capacity;
 }
 
-inline bool isBuiltin(const UConverterSharedData *sharedData) {
-    return sharedData->referenceCount == UCNV_BUILTIN_REFCOUNT;
-}
-
 void resetConverter(UConverter *cnv, UConverterResetChoice choice, bool callCallback) {
     if (cnv == nullptr) {
         return;
@@ -610,7 +606,7 @@ U_CAPI UConverter *U_EXPORT2 ucnv_safeClone(const UConverter *cnv, void *stackBu
             return nullptr;
         }
     }
-    if (!isBuiltin(cnv->sharedData)) {
+    if (!ucnv_isBuiltinSharedData(cnv->sharedData)) {
         ucnv_incrementRefCount(cnv->sharedData);
     }
     if (!allocated) {
@@ -652,7 +648,7 @@ U_CAPI void U_EXPORT2 ucnv_close(UConverter *converter) {
     if (converter->substPtr != nullptr && converter->substPtr != converter->substInline) {
         uprv_free(converter->substPtr);
     }
-    if (!isBuiltin(converter->sharedData)) {
+    if (!ucnv_isBuiltinSharedData(converter->sharedData)) {
         ucnv_unloadSharedDataIfReady(converter->sharedData);
     }
     if (!converter->inCallerMemory) {

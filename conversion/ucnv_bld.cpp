@@ -155,8 +155,6 @@ const UConverterSharedData *getAlgorithmicTypeFromName(const char *realName) {
     }
 }
 
-bool isBuiltin(const UConverterSharedData *sharedData) { return sharedData->referenceCount == kBuiltin; }
-
 UBool isCnvAcceptable(void *, const char *, const char *, const UDataInfo *pInfo) {
     return pInfo->size >= 20 && pInfo->isBigEndian == U_IS_BIG_ENDIAN &&
            pInfo->charsetFamily == U_CHARSET_FAMILY && pInfo->ucharSize == U_SIZEOF_UCHAR &&
@@ -567,14 +565,14 @@ U_CAPI void U_EXPORT2 ucnv_unload(UConverterSharedData *sharedData) {
 }
 
 U_CAPI void U_EXPORT2 ucnv_unloadSharedDataIfReady(const UConverterSharedData *sharedData) {
-    if (sharedData != nullptr && !isBuiltin(sharedData)) {
+    if (sharedData != nullptr && !ucnv_isBuiltinSharedData(sharedData)) {
         Mutex lock(&cnvCacheMutex);
         ucnv_unload(const_cast<UConverterSharedData *>(sharedData));
     }
 }
 
 U_CAPI void U_EXPORT2 ucnv_incrementRefCount(const UConverterSharedData *sharedData) {
-    if (sharedData != nullptr && !isBuiltin(sharedData)) {
+    if (sharedData != nullptr && !ucnv_isBuiltinSharedData(sharedData)) {
         Mutex lock(&cnvCacheMutex);
         ++const_cast<UConverterSharedData *>(sharedData)->referenceCount;
     }
@@ -666,7 +664,7 @@ U_CAPI UConverter *U_EXPORT2 ucnv_createAlgorithmicConverter(UConverter *myUConv
     }
     const UConverterSharedData *sharedData =
         (uint32_t)type < (uint32_t)UCNV_NUMBER_OF_SUPPORTED_CONVERTER_TYPES ? converterData.data[type] : nullptr;
-    if (sharedData == nullptr || !isBuiltin(sharedData)) {
+    if (sharedData == nullptr || sharedData->referenceCount != kBuiltin) {
         *err = U_ILLEGAL_ARGUMENT_ERROR;
         return nullptr;
     }
@@ -716,7 +714,7 @@ U_CAPI const UConverterSharedData *U_EXPORT2 ucnv_getBuiltinSharedData(UConverte
         return nullptr;
     }
     const UConverterSharedData *data = converterData.data[type];
-    return data != nullptr && isBuiltin(data) ? data : nullptr;
+    return data != nullptr && data->referenceCount == kBuiltin ? data : nullptr;
 }
 
 U_CAPI int32_t U_EXPORT2 ucnv_flushCache() {

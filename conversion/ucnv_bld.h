@@ -131,6 +131,18 @@ typedef struct UConverterSharedData {
     UConverterMBCSTable mbcs;
 } UConverterSharedData;
 
+#ifdef __cplusplus
+/**
+ * Whether shared data is built in (static, never counted or freed). Told
+ * by the absence of a data item, which never changes, rather than by the
+ * all-ones count: the counts of table converters change under the cache
+ * mutex while converters are used without it.
+ */
+inline bool ucnv_isBuiltinSharedData(const UConverterSharedData *sharedData) {
+    return sharedData->dataMemory == nullptr;
+}
+#endif
+
 /** Initialiser of a built-in converter's shared data. */
 #define UCNV_BUILTIN_SHARED_DATA(pStaticData, pImpl)                                                           \
     { sizeof(UConverterSharedData), UCNV_BUILTIN_REFCOUNT, NULL, (pStaticData), FALSE, (pImpl), 0, { NULL } }
