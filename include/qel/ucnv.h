@@ -19,6 +19,7 @@
 
 #include "qel/utypes.h"
 #include "qel/ucnv_err.h"
+#include "qel/uenum.h"
 
 /** Longest converter name with its NUL (names have at most 59 characters). */
 #define UCNV_MAX_CONVERTER_NAME_LENGTH 60
@@ -425,5 +426,88 @@ U_CAPI int32_t U_EXPORT2 ucnv_countAvailable(void);
 
 /** The canonical name of available converter n (0..ucnv_countAvailable()-1), or null. */
 U_CAPI const char *U_EXPORT2 ucnv_getAvailableName(int32_t n);
+
+/* Aliases and standards --------------------------------------------------- */
+
+/*
+ * Every converter has a canonical name and aliases; standards (tags such as
+ * "MIME", "IANA", "GLIBC", "WOB") list some of the aliases, the first one of
+ * a list being the standard's preferred name. Names are compared loosely:
+ * letters without case, digits without the leading zeros of a number, every
+ * other character ignored ("UTF-8", "utf8" and "Utf_8" are one name,
+ * "cp01252" is "cp1252"). The alias data is loaded on first use; the
+ * functions return null or 0 when it cannot be. Returned strings stay valid
+ * until u_cleanup.
+ */
+
+/**
+ * Compares two converter names loosely (see above): 0 when they are the
+ * same name, else the difference of the first differing characters of
+ * their comparison forms, as unsigned bytes.
+ */
+U_CAPI int U_EXPORT2 ucnv_compareNames(const char *name1, const char *name2);
+
+/**
+ * The canonical name of the converter to which standard gives alias, or
+ * null when the standard does not list the alias (no error). An alias that
+ * standards give to different converters sets U_AMBIGUOUS_ALIAS_WARNING;
+ * each standard then yields its own converter. A null alias is
+ * U_ILLEGAL_ARGUMENT_ERROR.
+ */
+U_CAPI const char *U_EXPORT2 ucnv_getCanonicalName(const char *alias, const char *standard,
+                                                   UErrorCode *pErrorCode);
+
+/**
+ * The preferred name under standard of the converter that name (any alias)
+ * stands for, or null (no error) when the standard does not list that
+ * converter or is unknown.
+ */
+U_CAPI const char *U_EXPORT2 ucnv_getStandardName(const char *name, const char *standard,
+                                                  UErrorCode *pErrorCode);
+
+/** The number of standards of the alias data (0 when it cannot be loaded). */
+U_CAPI uint16_t U_EXPORT2 ucnv_countStandards(void);
+
+/**
+ * The name of standard n (0..ucnv_countStandards()-1);
+ * U_INDEX_OUTOFBOUNDS_ERROR for a larger n.
+ */
+U_CAPI const char *U_EXPORT2 ucnv_getStandard(uint16_t n, UErrorCode *pErrorCode);
+
+/**
+ * The number of aliases of the converter that alias stands for (the
+ * canonical name among them); 0 for an unknown alias.
+ */
+U_CAPI uint16_t U_EXPORT2 ucnv_countAliases(const char *alias, UErrorCode *pErrorCode);
+
+/**
+ * Alias n (0..ucnv_countAliases(alias)-1) of the converter that alias
+ * stands for; U_INDEX_OUTOFBOUNDS_ERROR for a larger n, null for an
+ * unknown alias.
+ */
+U_CAPI const char *U_EXPORT2 ucnv_getAlias(const char *alias, uint16_t n, UErrorCode *pErrorCode);
+
+/**
+ * Stores the aliases of the converter that alias stands for into aliases,
+ * which must have room for ucnv_countAliases(alias) pointers. Nothing for
+ * an unknown alias.
+ */
+U_CAPI void U_EXPORT2 ucnv_getAliases(const char *alias, const char **aliases, UErrorCode *pErrorCode);
+
+/**
+ * An enumeration of the canonical names of all converters of the alias
+ * data (whether or not they can be opened; ucnv_countAvailable lists those
+ * that can). Close it with uenum_close.
+ */
+U_CAPI UEnumeration *U_EXPORT2 ucnv_openAllNames(UErrorCode *pErrorCode);
+
+/**
+ * An enumeration of the names that standard lists for the converter that
+ * convName stands for, the preferred one first: empty when the standard
+ * lists none of its names; null without an error when the standard or the
+ * name is unknown. Close it with uenum_close.
+ */
+U_CAPI UEnumeration *U_EXPORT2 ucnv_openStandardNames(const char *convName, const char *standard,
+                                                      UErrorCode *pErrorCode);
 
 #endif /* QEL_UCNV_H */

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "conversion/ucnv_io.h"
 #include "data/udatamem.h"
 #include "data/udataswp.h"
 #include "data/uinvswp.h"
@@ -29,6 +30,7 @@
 #include "props/utrie2.h"
 #include "qel/bytestream.h"
 #include "qel/ubidi.h"
+#include "qel/ucnv.h"
 #include "qel/ushape.h"
 #include "qel/dtintrv.h"
 #include "qel/parsepos.h"
@@ -1325,6 +1327,45 @@ void propertyNames() {
     udata_close(m);
 }
 
+// ---------------------------------------------------------------- conversion
+
+void converterAliases() {
+    u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);
+    UErrorCode status = U_ZERO_ERROR;
+    UBool containsOption = false;
+    sink(ucnv_io_getConverterName("latin1", &containsOption, &status));
+    sink(ucnv_getCanonicalName("ISO-8859-11", "IANA", &status));
+    sink(ucnv_getStandardName("utf8", "MIME", &status));
+    if (status == U_AMBIGUOUS_ALIAS_WARNING) status = U_ZERO_ERROR;
+    require(status, "alias lookups");
+    for (uint16_t t = 0; t < ucnv_countStandards(); ++t) {
+        UEnumeration *en = ucnv_openStandardNames("shift_jis", ucnv_getStandard(t, &status), &status);
+        while (en != nullptr && uenum_next(en, nullptr, &status) != nullptr) {
+        }
+        uenum_close(en);
+    }
+    uint16_t n = ucnv_countAliases("cp1252", &status);
+    const char *aliases[64];
+    if (n <= 64) ucnv_getAliases("cp1252", aliases, &status);
+    UEnumeration *all = ucnv_openAllNames(&status);
+    int32_t length = 0;
+    while (uenum_unext(all, &length, &status) != nullptr) {
+    }
+    uenum_close(all);
+    require(status, "alias enumerations");
+    UDataMemory *m = udata_open(nullptr, "qel", "cnvalias", &status);
+    require(status, "udata_open(cnvalias)");
+    const void *raw = udata_getRawMemory(m);
+    UDataSwapper *ds = udata_openSwapperForInputData(raw, -1, FALSE, U_EBCDIC_FAMILY, &status);
+    int32_t itemLength = ucnv_swapAliases(ds, raw, -1, nullptr, &status);
+    void *out = uprv_malloc((size_t)itemLength);
+    ucnv_swapAliases(ds, raw, itemLength, out, &status);
+    require(status, "ucnv_swapAliases");
+    uprv_free(out);
+    udata_closeSwapper(ds);
+    udata_close(m);
+}
+
 // ---------------------------------------------------------------- locale
 
 void localeIdentifiers() {
@@ -1657,6 +1698,7 @@ const AllocWorkload kAllocWorkloads[] = {
     // normalization
     {"unorm2_ normalize, append, quick checks in every mode of nfc, nfkc, nfkc_cf; filtered", normalizers, true},
     // locale
+    {"ucnv_ alias lookups, standards, enumerations, ucnv_swapAliases to EBCDIC", converterAliases, true},
     {"uloc_ getters, normalization, keywords, enumerations, the default locale", localeIdentifiers, true},
     {"Locale: heap names, keywords, default locales, common locales, LocaleBased, LocaleUtility", localeObjects, true},
     {"res_load of root and res_index, lookups, paths, ures_swap", resourceBundleData, true},

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/ucnv_io.h"
 #include "data/ucmndata.h"
 #include "data/udataswp.h"
 #include "locale/uresdata.h"
@@ -64,6 +65,7 @@ const Format kFormats[] = {
     {"ResB", ures_swap, "resource bundle"},
     {"pnam", upname_swap, "property and value names"},
     {"Nrm2", unorm2_swap, "normalization data"},
+    {"CvAl", ucnv_swapAliases, "converter aliases"},
 };
 
 int32_t swapAnyItem(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
