@@ -114,7 +114,9 @@ bool offsetsInside(const uint16_t *offsets, uint32_t count, uint32_t limit) {
  */
 UErrorCode readTable(const uint8_t *data, int32_t length, AliasTable &t) {
     uprv_memset(&t, 0, sizeof(t));
-    if (length >= 0 && length < 4) return U_INVALID_FORMAT_ERROR;
+    // The tables are read in place as 32- and 16-bit units: a header of odd
+    // size would misalign them.
+    if ((reinterpret_cast<uintptr_t>(data) & 3) != 0 || (length >= 0 && length < 4)) return U_INVALID_FORMAT_ERROR;
     const uint32_t *toc = reinterpret_cast<const uint32_t *>(data);
     uint32_t sectionCount = toc[0];
     if (sectionCount < UCNV_IO_MIN_SECTION_COUNT) return U_INVALID_FORMAT_ERROR;
@@ -257,7 +259,7 @@ constexpr ClassTables makeClassTables() {
         t.ascii[c] = (uint8_t)c;
         t.ascii[c - 0x20] = (uint8_t)c;
     }
-    t.ascii['0'] = kZero;
+    t.ascii[0x30] = kZero;  // '0'
     for (int c = '1'; c <= '9'; ++c) t.ascii[c] = kDigit;
     // EBCDIC letters a-i 81..89, j-r 91..99, s-z A2..A9; capitals 0x40 above.
     for (int c = 0x81; c <= 0xA9; ++c) {
@@ -647,6 +649,12 @@ U_CAPI UEnumeration *U_EXPORT2 ucnv_openAllNames(UErrorCode *pErrorCode) {
 
 namespace {
 
+uint16_t readUnit(const UDataSwapper *ds, const uint8_t *p, uint64_t unit) {
+    uint16_t x;
+    uprv_memcpy(&x, p + 2 * unit, 2);
+    return ds->readUInt16(x);
+}
+
 struct TempRow {
     uint16_t strIndex;
     uint16_t sortIndex;
@@ -670,10 +678,10 @@ int32_t compareAliasRows(const void *context, const void *left, const void *righ
 
 /* Every name of the alias list ends inside the string table and is shorter
  * than the comparison buffers. */
-bool aliasNamesFit(const char *chars, uint32_t stringsBytes, const uint16_t *aliasNames, uint32_t count,
+bool aliasNamesFit(const char *chars, uint32_t stringsBytes, const uint8_t *aliasNames, uint32_t count,
                    const UDataSwapper *ds) {
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at = 2 * (uint32_t)ds->readUInt16(aliasNames[i]);
+        uint32_t at = 2 * (uint32_t)readUnit(ds, aliasNames, i);
         if (at >= stringsBytes) return false;
         uint32_t n = 0;
         while (at + n < stringsBytes && chars[at + n] != 0) ++n;
@@ -710,9 +718,13 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
 
     const uint8_t *inBytes = static_cast<const uint8_t *>(inData) + headerSize;
     uint8_t *outBytes = static_cast<uint8_t *>(outData) + headerSize;
-    const uint32_t *inTable = reinterpret_cast<const uint32_t *>(inBytes);
+    auto readToc = [&](uint32_t i) {
+        uint32_t x;
+        uprv_memcpy(&x, inBytes + 4 * i, 4);
+        return ds->readUInt32(x);
+    };
     uint32_t toc[1 + UCNV_IO_MAX_SECTION_COUNT] = {0};
-    toc[0] = ds->readUInt32(inTable[0]);
+    toc[0] = readToc(0);
     if (toc[0] < UCNV_IO_MIN_SECTION_COUNT || toc[0] > UCNV_IO_MAX_SECTION_COUNT) {
         udata_printError(ds, "ucnv_swapAliases(): table of contents contains unsupported number of sections (%u sections)\n",
                          toc[0]);
@@ -730,7 +742,7 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
     uint64_t offsets[UCNV_IO_MAX_SECTION_COUNT + 1];
     offsets[0] = 2 * (uint64_t)toc[0] + 2;
     for (uint32_t i = 1; i <= toc[0]; ++i) {
-        toc[i] = ds->readUInt32(inTable[i]);
+        toc[i] = readToc(i);
         offsets[i] = offsets[i - 1] + toc[i];
     }
     uint64_t topOffset = offsets[toc[0]];
@@ -743,19 +755,20 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
     }
     if (length < 0) return headerSize + (int32_t)(2 * topOffset);
 
-    const uint16_t *inUnits = reinterpret_cast<const uint16_t *>(inBytes);
-    uint16_t *outUnits = reinterpret_cast<uint16_t *>(outBytes);
-    // Section starts: converterNames .. normalizedStrings.
-    uint64_t stringsStart = offsets[UCNV_IO_STRINGS_SIZE];  // offset of the strings section
+    // Everything below is addressed in bytes: the item need not be aligned.
+    auto in16 = [&](uint64_t unit) { return inBytes + 2 * unit; };
+    auto out16 = [&](uint64_t unit) { return outBytes + 2 * unit; };
+    // Section starts, in 16-bit units.
+    uint64_t stringsStart = offsets[UCNV_IO_STRINGS_SIZE];
     uint64_t aliasStart = offsets[UCNV_IO_ALIAS_COUNT];
     uint64_t aliasConvStart = offsets[UCNV_IO_ALIAS_CONVERTER_COUNT];
     uint32_t aliasCount = toc[1 + UCNV_IO_ALIAS_COUNT];
 
     // The table of contents as 32-bit values.
-    ds->swapArray32(ds, inTable, (int32_t)(4 * (1 + toc[0])), outBytes, pErrorCode);
+    ds->swapArray32(ds, inBytes, (int32_t)(4 * (1 + toc[0])), outBytes, pErrorCode);
     // Both string tables as invariant characters.
     uint32_t stringBytes = 2 * (uint32_t)(topOffset - stringsStart);
-    ds->swapInvChars(ds, inUnits + stringsStart, (int32_t)stringBytes, outUnits + stringsStart, pErrorCode);
+    ds->swapInvChars(ds, in16(stringsStart), (int32_t)stringBytes, out16(stringsStart), pErrorCode);
     if (U_FAILURE(*pErrorCode)) {
         udata_printError(ds, "ucnv_swapAliases().swapInvChars(charset names) failed\n");
         return 0;
@@ -764,8 +777,8 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
     uint64_t sixteenStart = offsets[0];
     if (ds->inCharset == ds->outCharset) {
         // Only the byte order changes: every 16-bit section as it is.
-        ds->swapArray16(ds, inUnits + sixteenStart, (int32_t)(2 * (stringsStart - sixteenStart)),
-                        outUnits + sixteenStart, pErrorCode);
+        ds->swapArray16(ds, in16(sixteenStart), (int32_t)(2 * (stringsStart - sixteenStart)), out16(sixteenStart),
+                        pErrorCode);
     } else {
         // The charset family changes, and with it the order of the aliases:
         // sort them again by their comparison forms in the output family.
@@ -775,9 +788,9 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
             *pErrorCode = U_INVALID_FORMAT_ERROR;
             return 0;
         }
-        const char *outChars = reinterpret_cast<const char *>(outUnits + stringsStart);
+        const char *outChars = reinterpret_cast<const char *>(out16(stringsStart));
         uint32_t plainStringBytes = 2 * toc[1 + UCNV_IO_STRINGS_SIZE];
-        if (!aliasNamesFit(outChars, plainStringBytes, inUnits + aliasStart, aliasCount, ds)) {
+        if (!aliasNamesFit(outChars, plainStringBytes, in16(aliasStart), aliasCount, ds)) {
             udata_printError(ds, "ucnv_swapAliases(): an alias name lies outside the string table\n");
             *pErrorCode = U_INVALID_FORMAT_ERROR;
             return 0;
@@ -800,34 +813,26 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
         }
         SortContext ctx = {outChars, ds->outCharset == U_ASCII_FAMILY ? ucnv_io_stripASCIIForCompare
                                                                        : ucnv_io_stripEBCDICForCompare};
-        const uint16_t *inAliases = inUnits + aliasStart;
         for (uint32_t i = 0; i < aliasCount; ++i) {
-            rows[i].strIndex = ds->readUInt16(inAliases[i]);
+            rows[i].strIndex = readUnit(ds, in16(aliasStart), i);
             rows[i].sortIndex = (uint16_t)i;
         }
         uprv_sortArray(rows, (int32_t)aliasCount, sizeof(TempRow), compareAliasRows, &ctx, false, pErrorCode);
         if (U_SUCCESS(*pErrorCode)) {
-            // In place, the old order is read from a copy.
-            uint16_t *outAliases = outUnits + aliasStart;
-            const uint16_t *inConv = inUnits + aliasConvStart;
-            uint16_t *outConv = outUnits + aliasConvStart;
-            bool inPlace = inData == outData;
-            uint16_t *r = inPlace ? resort : outAliases;
-            for (uint32_t i = 0; i < aliasCount; ++i) {
-                ds->swapArray16(ds, inAliases + rows[i].sortIndex, 2, r + i, pErrorCode);
+            // Both arrays in the new order, through the scratch array (the
+            // input may be the output).
+            for (uint64_t start : {aliasStart, aliasConvStart}) {
+                for (uint32_t i = 0; i < aliasCount; ++i) {
+                    ds->swapArray16(ds, in16(start + rows[i].sortIndex), 2, resort + i, pErrorCode);
+                }
+                uprv_memcpy(out16(start), resort, aliasCount * 2);
             }
-            if (inPlace) uprv_memcpy(outAliases, resort, aliasCount * 2);
-            r = inPlace ? resort : outConv;
-            for (uint32_t i = 0; i < aliasCount; ++i) {
-                ds->swapArray16(ds, inConv + rows[i].sortIndex, 2, r + i, pErrorCode);
-            }
-            if (inPlace) uprv_memcpy(outConv, resort, aliasCount * 2);
             // The other 16-bit sections as they are.
-            ds->swapArray16(ds, inUnits + sixteenStart, (int32_t)(2 * (aliasStart - sixteenStart)),
-                            outUnits + sixteenStart, pErrorCode);
+            ds->swapArray16(ds, in16(sixteenStart), (int32_t)(2 * (aliasStart - sixteenStart)), out16(sixteenStart),
+                            pErrorCode);
             uint64_t afterConv = aliasConvStart + aliasCount;
-            ds->swapArray16(ds, inUnits + afterConv, (int32_t)(2 * (stringsStart - afterConv)),
-                            outUnits + afterConv, pErrorCode);
+            ds->swapArray16(ds, in16(afterConv), (int32_t)(2 * (stringsStart - afterConv)), out16(afterConv),
+                            pErrorCode);
         } else {
             udata_printError(ds, "ucnv_swapAliases().uprv_sortArray(%u items) failed\n", aliasCount);
         }

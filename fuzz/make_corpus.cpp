@@ -678,6 +678,29 @@ void unorm2Corpus() {
     }
 }
 
+// cnvalias_fuzz: byte 0 even, two names; byte 0 odd, a cut length and
+// (offset, byte) changes of the packaged cnvalias.qel (offsets after its
+// 32-byte header: 32 the section count, 36.. the sizes).
+void cnvaliasCorpus() {
+    const std::string t = "cnvalias_fuzz";
+    clearTarget(t);
+    const char *const pairs[][2] = {
+        {"same-utf8", "UTF-8\nutf8"},          {"leading-zero", "CP-01252\ncp1252"},
+        {"inner-zero", "ibm-1020\nibm-1002"},  {"zeros", "000\nx0"},
+        {"ambiguous", "ISO-8859-11\nibm874"},  {"options", "ISO-2022-JP\nUTF-16,version=1"},
+        {"high-bytes", "\xC3\xA9utf8\n\xFF"}, {"long", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\nwob-850"},
+        {"empty", "\n"},
+    };
+    for (const auto &p : pairs) write(t, p[0], cat(Bytes{0}, bytesOf(p[1])));
+    write(t, "item-whole", Bytes{1, 0xFF, 0xFF});
+    write(t, "item-cut-toc", Bytes{1, 40, 0});
+    write(t, "item-cut-strings", Bytes{1, 0x00, 0x90});
+    write(t, "item-seven-sections", Bytes{1, 0xFF, 0xFF, 32, 0, 7});
+    write(t, "item-big-alias-count", Bytes{1, 0xFF, 0xFF, 46, 0, 0x40});
+    write(t, "item-option-block", Bytes{1, 0xFF, 0xFF, 0x10, 0x0A, 0});
+    write(t, "item-format", Bytes{1, 0xFF, 0xFF, 12, 0, 'X'});
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -697,6 +720,7 @@ int main(int argc, char **argv) {
     unamesCorpus();
     unorm2Corpus();
     resdataCorpus();
+    cnvaliasCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }

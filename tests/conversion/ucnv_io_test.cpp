@@ -137,6 +137,7 @@ TEST(UcnvCompareNames, LooseComparison) {
         {"a-0-1", "a1", false},
         {"a10-01", "a101", true},   // the second 0 leads a new number after '-'
         {"a100", "a10", false},     // zeros inside a number stay
+        {"x0-0", "x00", false},     // "x0-0" strips to "x00", "x00" to "x0"
         {"windows-1252", "WINDOWS1252", true},
         {"\xC3\xA9utf8", "utf8", true},  // bytes 80..FF are dropped
         {"", "-_ .", true},
