@@ -17,12 +17,22 @@
 #include "qel/ucnv.h"
 #include "qel/ucnv_cb.h"
 #include "qel/uclean.h"
+#include "qel/udata.h"
 #include "support/cnv_harness.h"
+#include "support/testdata.h"
 
 using qeltest::bytes;
 using qeltest::hex;
 
 namespace {
+
+// Aliases come from cnvalias.qel of this build's data package (the tests
+// link the static library, without the data library).
+class DataPackage : public ::testing::Environment {
+  public:
+    void SetUp() override { u_setDataDirectory((qeltest::binaryDir() + "/datapackage").c_str()); }
+};
+const ::testing::Environment *const kDataPackage = ::testing::AddGlobalTestEnvironment(new DataPackage);
 
 UConverter *open(const char *name) {
     UErrorCode ec = U_ZERO_ERROR;
@@ -82,7 +92,10 @@ TEST(UcnvOpen, NamesAliasesAndLimits) {
     ucnv_close(cnv);
     // Code page numbers go through the alias table (wob-<n>, <n>).
     ec = U_ZERO_ERROR;
-    EXPECT_EQ(ucnv_openCCSID(1208, UCNV_WOB, &ec), nullptr);
+    cnv = ucnv_openCCSID(1208, UCNV_WOB, &ec);
+    EXPECT_STREQ(ucnv_getName(cnv, &ec), "UTF-8");
+    ucnv_close(cnv);
+    EXPECT_EQ(ucnv_openCCSID(64999, UCNV_WOB, &ec), nullptr);
     EXPECT_EQ(ec, U_FILE_ACCESS_ERROR);
     // A failing status does nothing.
     ec = U_ILLEGAL_ARGUMENT_ERROR;
