@@ -28,6 +28,7 @@ class CnvReadBack : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CnvReadBack, EveryMappingReadsBackAndNothingElse) {
     const std::string name = GetParam();
+    if (!qeltest::inSanitizerSample(name)) GTEST_SKIP() << "whole-data check of the release build";
     MapTable t;
     std::string e = qeltest::readMapTable(qeltest::mapTableDir() + "/" + name + ".map", t);
     ASSERT_EQ(e, "");
@@ -105,6 +106,14 @@ TEST_P(CnvReadBack, EveryMappingReadsBackAndNothingElse) {
     // and every string of the extension.
     std::map<std::vector<uint32_t>, uint32_t> extAll;
     cnv.extFromUAll(extAll);
+    // Flat per-code-point views of both (the sweep below must stay fast
+    // under the sanitizers).
+    std::vector<uint32_t> extSingle(0x110000, 0);
+    for (auto &kv : extAll)
+        if (kv.first.size() == 1) extSingle[kv.first[0]] = kv.second;
+    std::vector<const std::pair<std::vector<uint8_t>, char> *> expSingle(0x110000, nullptr);
+    for (auto &kv : expFromU)
+        if (kv.first.size() == 1) expSingle[kv.first[0]] = &kv.second;
     diffs = 0;
     const bool sbcs = cnv.outputType == 0;
     std::vector<uint8_t> out;
@@ -133,10 +142,9 @@ TEST_P(CnvReadBack, EveryMappingReadsBackAndNothingElse) {
                                           ((size_t)rd16(cnv.b, tb + ((size_t)rd16(cnv.b, tb + (c >> 10) * 2) + ((c >> 4) & 0x3F)) * 2) + (c & 0xF)) * 2);
             if (v != vs && ++diffs <= 10) ADD_FAILURE() << name << ": single-byte fast index differs at U+" << std::hex << c;
         }
-        if (!r) {
-            auto it = extAll.find({c});
-            if (it != extAll.end()) {
-                uint32_t v = it->second;
+        if (!r && extSingle[c]) {
+            {
+                uint32_t v = extSingle[c];
                 if (v == 0x80000001u) got = {{}, 's'};
                 else {
                     uint32_t len = (v >> 24) & 0x1F;
@@ -151,11 +159,10 @@ TEST_P(CnvReadBack, EveryMappingReadsBackAndNothingElse) {
                 }
             }
         }
-        auto ex = expFromU.find({c});
-        std::pair<std::vector<uint8_t>, char> want{{}, 0};
-        if (ex != expFromU.end()) want = ex->second;
-        if (want.second == 's') want.first.clear();
-        if (got != want && ++diffs <= 10)
+        static const std::pair<std::vector<uint8_t>, char> none{{}, 0};
+        const std::pair<std::vector<uint8_t>, char> &want = expSingle[c] ? *expSingle[c] : none;
+        bool same = want.second == 's' ? got.second == 's' && got.first.empty() : got == want;
+        if (!same && ++diffs <= 10)
             ADD_FAILURE() << name << ": U+" << std::hex << c << " encodes to " << qeltest::hexBytes(got.first) << " "
                           << (got.second ? got.second : '-') << ", the table says " << qeltest::hexBytes(want.first)
                           << " " << (want.second ? want.second : '-');

@@ -35,7 +35,7 @@ bool parseRangeEntry(const std::string &part, std::vector<MapStateEntry> &st, st
 
 }  // namespace
 
-std::string readMapTable(const std::string &path, MapTable &t) {
+std::string readMapTable(const std::string &path, MapTable &t, bool headerOnly) {
     std::ifstream in(path);
     if (!in) return path + ": cannot read";
     std::string line;
@@ -93,6 +93,7 @@ std::string readMapTable(const std::string &path, MapTable &t) {
         } else if (key == "mappings") {
             declared = std::atol(rest.c_str());
             inMaps = true;
+            if (headerOnly) return "";
         } else return path + ": unknown line " + line;
     }
     if (!ended) return path + ": no end line";
@@ -157,6 +158,19 @@ std::vector<uint8_t> gb18030Algorithmic(uint32_t c) {
                 (uint8_t)(0x30 + v % 10)};
     }
     return {};
+}
+
+bool inSanitizerSample(const std::string &table) {
+#ifdef QEL_SANITIZER_BUILD
+    static const char *const sample[] = {"windows-1252", "ibm-37", "shift_jis", "euc-jp", "big5-hkscs",
+                                         "ibm-1390", "qel-internal-25546", "cns-11643-1992"};
+    for (const char *s : sample)
+        if (table == s) return true;
+    return false;
+#else
+    (void)table;
+    return true;
+#endif
 }
 
 std::string hexBytes(const std::vector<uint8_t> &b) {

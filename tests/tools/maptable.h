@@ -34,8 +34,9 @@ struct MapTable {
     std::vector<MapEntry> maps;
 };
 
-/** Reads a table; "" on success, else what is wrong. */
-std::string readMapTable(const std::string &path, MapTable &t);
+/** Reads a table; "" on success, else what is wrong. With headerOnly, stops
+    before the mappings. */
+std::string readMapTable(const std::string &path, MapTable &t, bool headerOnly = false);
 
 /** The folder of the committed mapping tables and the names of its tables, sorted. */
 std::string mapTableDir();
@@ -47,6 +48,12 @@ std::vector<std::vector<uint8_t>> structureSequences(const MapTable &t, int init
 
 /** The four-byte form of a code point in one of the 13 linear GB 18030 ranges, or empty. */
 std::vector<uint8_t> gb18030Algorithmic(uint32_t c);
+
+/** Sanitizer builds check the data of a sample of the tables only (one of
+    each storage kind and byte structure): these checks exercise the tests'
+    own readers and iconv, not the library, and the release build checks
+    every table. True everywhere else. */
+bool inSanitizerSample(const std::string &table);
 
 std::string hexBytes(const std::vector<uint8_t> &b);
 std::string cpsText(const std::vector<uint32_t> &cps);
