@@ -834,6 +834,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
     const UChar *prevSrc;
     UChar32 c = 0;
     uint16_t norm16 = 0;
+    uint8_t checkCC = 0;  // check mode: the ccc of the previous character
     for (;;) {
         // The run of characters that are composition-yes with ccc 0.
         for (prevSrc = src; src != limit;) {
@@ -863,6 +864,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
             prevBoundary = src - 1;
             if (U16_IS_TRAIL(*prevBoundary) && prevSrc < prevBoundary && U16_IS_LEAD(*(prevBoundary - 1))) --prevBoundary;
             prevSrc = src;
+            checkCC = 0;
         }
         if (src == limit) break;
         src += U16_LENGTH(c);
@@ -909,18 +911,27 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
                 // nothing after it either, so a boundary follows.
                 if (doCompose && !buffer.appendZeroCC(c, errorCode)) break;
                 prevBoundary = src;
+                checkCC = 0;
                 continue;
             }
         }
         // A mark that never combines only needs canonical ordering; for FCC
         // a preceding composite whose decomposition ends in a higher mark
         // must be decomposed instead (its mark would become blocked).
-        if (doCompose && norm16 >= MIN_YES_YES_WITH_CC) {
+        // Check mode: such a mark is normalized where its ccc does not
+        // go below the previous one (canonical order).
+        if (norm16 >= MIN_YES_YES_WITH_CC) {
             uint8_t cc = (uint8_t)norm16;
+            uint8_t lastCC = doCompose ? buffer.getLastCC() : checkCC;
             if (!onlyContiguous ||
-                (buffer.getLastCC() == 0 &&
+                (lastCC == 0 &&
                  (prevBoundary == prevSrc || getTrailCCFromCompYesAndZeroCC(prevBoundary, prevSrc) <= cc))) {
-                if (!buffer.append(c, cc, errorCode)) break;
+                if (doCompose) {
+                    if (!buffer.append(c, cc, errorCode)) break;
+                } else {
+                    if (cc < lastCC) return false;
+                    checkCC = cc;
+                }
                 continue;
             }
         }
@@ -938,6 +949,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
         if (!doCompose) {
             if (!buffer.equals(prevBoundary, src)) return false;
             buffer.remove();
+            checkCC = 0;
         }
         prevBoundary = src;
     }
