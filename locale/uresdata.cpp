@@ -233,11 +233,12 @@ const UChar *string16(const BundleData *d, uint32_t offset, int32_t *pLength) {
         if (left < 3) {
             return nullptr;
         }
-        length = ((int32_t)p[1] << 16) | p[2];
-        start = 3;
-        if (length < 0) {
+        uint32_t length32 = ((uint32_t)p[1] << 16) | p[2];
+        if (length32 > INT32_MAX) {
             return nullptr;
         }
+        length = (int32_t)length32;
+        start = 3;
     }
     if ((int64_t)start + length + 1 > left || p[start + length] != 0) {
         return nullptr;
