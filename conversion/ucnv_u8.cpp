@@ -340,7 +340,20 @@ U_CFUNC_HIDDEN void ucnv_utf8FromUnicodeWithOffsets(UConverterFromUnicodeArgs *p
             cnv->pendingFromUChar = 0;
         } else {
             if (offsets == nullptr) {
-                // Runs of ASCII.
+                // Runs of ASCII, four units at a time.
+                while (sourceLimit - source >= 4 && targetLimit - target >= 4) {
+                    uint64_t units;
+                    memcpy(&units, source, 8);
+                    if ((units & 0xff80ff80ff80ff80ull) != 0) {
+                        break;
+                    }
+                    target[0] = (uint8_t)source[0];
+                    target[1] = (uint8_t)source[1];
+                    target[2] = (uint8_t)source[2];
+                    target[3] = (uint8_t)source[3];
+                    source += 4;
+                    target += 4;
+                }
                 while (source < sourceLimit && target < targetLimit && *source < 0x80) {
                     *target++ = (uint8_t)*source++;
                 }
@@ -370,6 +383,27 @@ U_CFUNC_HIDDEN void ucnv_utf8FromUnicodeWithOffsets(UConverterFromUnicodeArgs *p
                 *pErrorCode = U_ILLEGAL_CHAR_FOUND;
                 break;
             }
+        }
+        if (c <= 0xffff && targetLimit - target >= 3) {
+            // Room for the whole character: no overflow handling.
+            if (c < 0x800) {
+                *target++ = (uint8_t)(0xc0 | (c >> 6));
+                *target++ = (uint8_t)(0x80 | (c & 0x3f));
+                if (offsets != nullptr) {
+                    *offsets++ = sourceIndex;
+                    *offsets++ = sourceIndex;
+                }
+            } else {
+                *target++ = (uint8_t)(0xe0 | (c >> 12));
+                *target++ = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+                *target++ = (uint8_t)(0x80 | (c & 0x3f));
+                if (offsets != nullptr) {
+                    *offsets++ = sourceIndex;
+                    *offsets++ = sourceIndex;
+                    *offsets++ = sourceIndex;
+                }
+            }
+            continue;
         }
         char bytes[4];
         int32_t n;

@@ -20,6 +20,7 @@
 #include "qel/udata.h"
 #include "support/cnv_harness.h"
 #include "support/testdata.h"
+#include "support/failing_allocator.h"
 
 using qeltest::bytes;
 using qeltest::hex;
@@ -756,6 +757,44 @@ TEST(UcnvAvailable, ListsTheOpenableConverters) {
     EXPECT_TRUE(sawUTF8);
     EXPECT_EQ(ucnv_getAvailableName(count), nullptr);
     EXPECT_EQ(ucnv_getAvailableName(-1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of open, clone, substitution strings, the default name
+// and the available list failing in turn: a clean error, the converter as
+// it was, nothing leaked.
+TEST(UcnvAllocation, EachAllocationFailing) {
+    int64_t failures = qeltest::runWithEachAllocationFailing([] {
+        UErrorCode ec = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open("latin1", &ec);
+        if (U_FAILURE(ec)) {
+            EXPECT_EQ(ec, U_MEMORY_ALLOCATION_ERROR);
+            EXPECT_EQ(cnv, nullptr);
+            return;
+        }
+        ucnv_setSubstString(cnv, reinterpret_cast<const UChar *>(u"<subst>"), -1, &ec);
+        EXPECT_TRUE(ec == U_ZERO_ERROR || ec == U_MEMORY_ALLOCATION_ERROR) << u_errorName(ec);
+        ec = U_ZERO_ERROR;
+        char small[8];
+        int32_t size = (int32_t)sizeof small;
+        UConverter *clone = ucnv_safeClone(cnv, small, &size, &ec);
+        EXPECT_TRUE(clone != nullptr || ec == U_MEMORY_ALLOCATION_ERROR) << u_errorName(ec);
+        char out[32];
+        ec = U_ZERO_ERROR;
+        int32_t length = ucnv_fromUChars(clone != nullptr ? clone : cnv, out, 32,
+                                         reinterpret_cast<const UChar *>(u"a\u0100"), 2, &ec);
+        EXPECT_TRUE(U_SUCCESS(ec));
+        EXPECT_TRUE(length == 2 || length == 8) << length;
+        ucnv_close(clone);
+        ucnv_close(cnv);
+        ucnv_setDefaultName("US-ASCII");
+        ucnv_getDefaultName();
+        ucnv_countAvailable();
+    });
+    EXPECT_GT(failures, 3);
 }
 
 }  // namespace
