@@ -769,7 +769,8 @@ namespace {
 TEST(UcnvAllocation, EachAllocationFailing) {
     int64_t failures = qeltest::runWithEachAllocationFailing([] {
         UErrorCode ec = U_ZERO_ERROR;
-        UConverter *cnv = ucnv_open("latin1", &ec);
+        // A built-in name: the alias table's own loading is not what fails here.
+        UConverter *cnv = ucnv_open("ISO-8859-1", &ec);
         if (U_FAILURE(ec)) {
             EXPECT_EQ(ec, U_MEMORY_ALLOCATION_ERROR);
             EXPECT_EQ(cnv, nullptr);
