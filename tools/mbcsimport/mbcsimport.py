@@ -600,8 +600,13 @@ def main(argv):
     # The iconv enumerations are the slow part: run them side by side (the
     # results are gathered in list order, so the output does not change).
     jobs = [(src, structure) for name, kind, src, cp, structure, opts, check in tables if kind == "iconv"]
-    with multiprocessing.Pool(max(1, min(4, os.cpu_count() or 1))) as pool:
-        enumerated = dict(zip((src for src, structure in jobs), pool.map(enumerate_iconv_job, jobs)))
+    try:
+        with multiprocessing.Pool(max(1, min(4, os.cpu_count() or 1))) as pool:
+            results = pool.map(enumerate_iconv_job, jobs)
+    except OSError:
+        # No process pool on this machine (no shared memory): one by one.
+        results = [enumerate_iconv_job(j) for j in jobs]
+    enumerated = dict(zip((src for src, structure in jobs), results))
     built = {}
     for name, kind, src, cp, structure, opts, check in tables:
         if kind == "charmap":
