@@ -17,10 +17,19 @@
 
 #include "conversion/ucnv_bld.h"
 
-#define UCNV_BUILTIN_CONVERTERS(X)      \
-    X(UCNV_LATIN_1, ucnv_latin1Data)   \
-    X(UCNV_UTF8, ucnv_utf8Data)        \
-    X(UCNV_US_ASCII, ucnv_asciiData)
+#define UCNV_BUILTIN_CONVERTERS(X)               \
+    X(UCNV_LATIN_1, ucnv_latin1Data)             \
+    X(UCNV_UTF8, ucnv_utf8Data)                  \
+    X(UCNV_US_ASCII, ucnv_asciiData)             \
+    X(UCNV_UTF16_BigEndian, ucnv_utf16beData)    \
+    X(UCNV_UTF16_LittleEndian, ucnv_utf16leData) \
+    X(UCNV_UTF16, ucnv_utf16Data)                \
+    X(UCNV_UTF32_BigEndian, ucnv_utf32beData)    \
+    X(UCNV_UTF32_LittleEndian, ucnv_utf32leData) \
+    X(UCNV_UTF32, ucnv_utf32Data)                \
+    X(UCNV_CESU8, ucnv_cesu8Data)                \
+    X(UCNV_UTF7, ucnv_utf7Data)                  \
+    X(UCNV_IMAP_MAILBOX, ucnv_imapData)
 
 #define UCNV_DECLARE_BUILTIN(type, data) U_CFUNC_HIDDEN const UConverterSharedData data;
 UCNV_BUILTIN_CONVERTERS(UCNV_DECLARE_BUILTIN)
