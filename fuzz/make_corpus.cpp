@@ -701,6 +701,45 @@ void cnvaliasCorpus() {
     write(t, "item-format", Bytes{1, 0xFF, 0xFF, 12, 0, 'X'});
 }
 
+// ucnv_fuzz: converter index, callback index, four bytes of cut seed, then
+// the text (converted as bytes, and read as UTF-16LE units the other way).
+void ucnvCorpus() {
+    const std::string t = "ucnv_fuzz";
+    clearTarget(t);
+    struct Seed {
+        const char *name;
+        uint8_t converter, callback;
+        const char *text;
+        size_t length;
+    };
+    const Seed seeds[] = {
+        {"utf8-mixed", 0, 0, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 10},
+        {"utf8-bad", 0, 1, "\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80\xE2\x82", 11},
+        {"ascii", 1, 3, "ab\x80\x7F", 4},
+        {"latin1", 2, 0, "\xE9\xFF\x00", 3},
+        {"cesu8-pair", 3, 0, "\xED\xA0\x80\xED\xB0\x80\xF0\x9F\x98\x80", 10},
+        {"utf16-le-signature", 4, 0, "\xFF\xFE" "A\x00=\xD8\x00\xDE", 8},
+        {"utf16-no-signature", 4, 1, "\x00" "A\xD8\x00", 4},
+        {"utf16be-lone", 5, 4, "\x00" "A\xDC\x00\xD8\x00\x00" "B\xD8", 9},
+        {"utf16le", 6, 2, "A\x00=\xD8\x00\xDE", 6},
+        {"utf16-v1", 7, 0, "A\x00", 2},
+        {"utf16be-v1", 8, 1, "\xFF\xFE\x00" "A", 4},
+        {"utf16le-v1", 9, 0, "\xFF\xFE" "A\x00", 4},
+        {"utf32-signature", 10, 0, "\xFF\xFE\x00\x00" "A\x00\x00\x00\x00\xF6\x01\x00", 12},
+        {"utf32be-big", 11, 1, "\x00\x11\x00\x00\x00\x00\xD8\x00\x00\x01\xF6\x00", 12},
+        {"utf32le", 12, 5, "A\x00\x00\x00\x00\xF6\x01", 7},
+        {"utf7", 13, 0, "A+ImIDkQ.+-+AGEAYgBj-+2D3dHg-", 29},
+        {"utf7-bad", 13, 3, "+AG-+.\\~+AGE\x80+AG", 16},
+        {"utf7-v1", 14, 0, "+ACEAKwB+AFwA6Q--", 17},
+        {"imap", 15, 0, "&-&AOk-a&ZeVnLIqe-&AGE-&AOka", 28},
+    };
+    for (const Seed &s : seeds) {
+        Bytes b{s.converter, s.callback, 0x9E, 0x37, 0x79, 0xB9};
+        b.insert(b.end(), s.text, s.text + s.length);
+        write(t, s.name, b);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -721,6 +760,7 @@ int main(int argc, char **argv) {
     unorm2Corpus();
     resdataCorpus();
     cnvaliasCorpus();
+    ucnvCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }
