@@ -1618,7 +1618,9 @@ void resourceBundleData() {
 void converters() {
     static const UChar kText[] = {0x61, 0xe9, 0x20ac, 0xd834, 0xdd1e, 0x100, 0xdc00, 0};
     static const char kBytes[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\x80z";
-    const char *names[] = {"UTF-8", "ISO-8859-1", "US-ASCII", "latin1", nullptr};
+    const char *names[] = {"UTF-8",  "ISO-8859-1", "US-ASCII",           "latin1", "UTF-16",
+                           "UTF-32", "CESU-8",     "UTF-16BE,version=1", "UTF-7,version=1",
+                           "IMAP-mailbox-name",    nullptr};
     u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);  // the aliases
     for (const char *name : names) {
         UErrorCode status = U_ZERO_ERROR;
