@@ -41,6 +41,8 @@
 #include "qel/uiter.h"
 #include "qel/locid.h"
 #include "qel/uloc.h"
+#include "qel/ures.h"
+#include "locale/uresimp.h"
 #include "locale/locbased.h"
 #include "locale/locutil.h"
 #include "locale/uresdata.h"
@@ -1446,6 +1448,36 @@ void localeObjects() {
     qel::LocaleUtility::initNameFromLocale(fromName, out);
 }
 
+// Resource bundles of the library's own package (root at least) and of a
+// package that does not exist: the cache, handles, stack objects, paths.
+void resourceBundles() {
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *b = ures_open(nullptr, "de_AT", &status);
+    UResourceBundle stack;
+    ures_initStackObject(&stack);
+    status = U_ZERO_ERROR;
+    ures_getByKeyWithFallback(b, "InstalledLocales", &stack, &status);
+    status = U_ZERO_ERROR;
+    sink(ures_getVersionNumber(b));
+    UResourceBundle *copy = ures_copyResb(nullptr, b, &status);
+    while (ures_hasNext(copy)) {
+        status = U_ZERO_ERROR;
+        ures_getNextResource(copy, &stack, &status);
+    }
+    ures_close(copy);
+    ures_close(&stack);
+    ures_close(b);
+    status = U_ZERO_ERROR;
+    UEnumeration *en = ures_openAvailableLocales(nullptr, &status);
+    if (en != nullptr) {
+        while (uenum_next(en, nullptr, &status) != nullptr) {
+        }
+        uenum_close(en);
+    }
+    status = U_ZERO_ERROR;
+    sink(ures_open("nopkg", "de", &status));
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1705,6 +1737,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"uloc_ getters, normalization, keywords, enumerations, the default locale", localeIdentifiers, true},
     {"Locale: heap names, keywords, default locales, common locales, LocaleBased, LocaleUtility", localeObjects, true},
     {"res_load of root and res_index, lookups, paths, ures_swap", resourceBundleData, true},
+    {"ures_: the bundle cache, handles, stack objects, copies, iteration", resourceBundles, true},
     // conversion
     {"ucnv_open, conversions with callbacks, substitution strings, clones, ucnv_convert, the default name",
      converters, true},
