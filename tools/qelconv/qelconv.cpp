@@ -35,7 +35,8 @@ void usage(FILE *f) {
                  "  -f, --from-code=NAME     charset of the input (default: the locale's)\n"
                  "  -t, --to-code=NAME       charset of the output (default: the locale's);\n"
                  "                           NAME//IGNORE skips what cannot be converted\n"
-                 "  -l, --list               list the charsets that can be opened\n"
+                 "  -l, --list               list the charsets that can be opened, one per line\n"
+                 "                           with the other names they answer to\n"
                  "  -c                       skip characters that cannot be converted\n"
                  "                           (both directions)\n"
                  "  -o, --output=FILE        write to FILE instead of standard output\n"
@@ -318,10 +319,21 @@ bool takeValue(int argc, char **argv, int &i, const char *shortOpt, const char *
 int listCharsets() {
     int32_t n = ucnv_countAvailable();
     for (int32_t i = 0; i < n; ++i) {
+        // One charset per line: its name, then the other names it answers to.
         const char *name = ucnv_getAvailableName(i);
-        if (name != nullptr) {
-            std::printf("%s\n", name);
+        if (name == nullptr) {
+            continue;
         }
+        std::printf("%s", name);
+        UErrorCode err = U_ZERO_ERROR;
+        uint16_t aliases = ucnv_countAliases(name, &err);
+        for (uint16_t k = 0; k < aliases && U_SUCCESS(err); ++k) {
+            const char *alias = ucnv_getAlias(name, k, &err);
+            if (U_SUCCESS(err) && alias != nullptr && std::strcmp(alias, name) != 0) {
+                std::printf(" %s", alias);
+            }
+        }
+        std::printf("\n");
     }
     return 0;
 }
