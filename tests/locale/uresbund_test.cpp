@@ -25,6 +25,7 @@
 #include "qel/ures.h"
 #include "qel/ustring.h"
 #include "support/failing_allocator.h"
+#include "support/testdata.h"
 #include "tools/qelrc/reswriter.h"
 
 namespace {
@@ -881,6 +882,51 @@ TEST_F(UresFixture, SixteenThreads) {
         th.join();
     }
     EXPECT_EQ(failures.load(), 0);
+    u_cleanup();
+    EXPECT_EQ(ures_countCacheEntries(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own package (root and res_index from the data library) and
+// its overlay "usrdt43l" on the data path.
+TEST_F(UresFixture, OwnPackageAndItsOverlay) {
+    std::string usr = "usr" + std::string(U_QEL_DATA_NAME).substr(3);
+    Package overlay(root_, usr);
+    overlay.add("root", table({{"userKey", str("from the overlay")}, {"Version", str("9.9")}}));
+    // The scratch folder, then this build's data package.
+    u_setDataDirectory((root_ + ":" + qeltest::binaryDir() + "/datapackage").c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *b = ures_open(nullptr, "de_AT", &status);
+    ASSERT_NE(b, nullptr) << u_errorName(status);
+    EXPECT_EQ(status, U_USING_DEFAULT_WARNING);  // only root exists
+    status = U_ZERO_ERROR;
+    EXPECT_STREQ(ures_getLocale(b, &status), "root");
+    UResourceBundle *layout = ures_getByKey(b, "layout", nullptr, &status);
+    EXPECT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(getString(layout, "characters", status), "left-to-right");
+    ures_close(layout);
+    ures_close(b);
+    // Opened as root, the overlay's root comes first, the library's after it.
+    status = U_ZERO_ERROR;
+    b = ures_open(nullptr, "root", &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(getString(b, "userKey", status), "from the overlay");
+    EXPECT_STREQ(ures_getVersionNumber(b), "9.9");
+    layout = ures_getByKey(b, "layout", nullptr, &status);
+    EXPECT_EQ(status, U_USING_DEFAULT_WARNING);  // from the library's root
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(getString(layout, "lines", status), "top-to-bottom");
+    ures_close(layout);
+    ures_close(b);
+    // res_index has no fallback and lists no locales yet.
+    status = U_ZERO_ERROR;
+    UEnumeration *en = ures_openAvailableLocales(nullptr, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    EXPECT_EQ(uenum_count(en, &status), 0);
+    uenum_close(en);
     u_cleanup();
     EXPECT_EQ(ures_countCacheEntries(), 0);
 }
