@@ -880,7 +880,7 @@ UResourceBundle *init_resb_result(const BundleData *rdata, Resource r, const cha
         char buf[16];
         int32_t n = snprintf(buf, sizeof(buf), "%d", (int)idx);
         ures_appendResPath(resB, buf, n, status);
-        if (resB->fResPath[resB->fResPathLen - 1] != '/') {
+        if (resB->fResPathLen == 0 || resB->fResPath[resB->fResPathLen - 1] != '/') {
             ures_appendResPath(resB, "/", 1, status);
         }
     }
