@@ -234,9 +234,6 @@ TEST(UnicodeConvertersDiff, GlibcIconvOnRandomTexts) {
             ASSERT_TRUE(enc.run(platformBytes(t), theirs)) << hex(t);
             FromURun mine = qeltest::runFromUnicode(ours.get(), t, {}, 0, false);
             ASSERT_TRUE(U_SUCCESS(mine.error));
-            if (t.empty() && (std::strcmp(p.ours, "UTF-16") == 0 || std::strcmp(p.ours, "UTF-32") == 0)) {
-                theirs.clear();  // glibc writes a lone signature for an empty text
-            }
             if (mine.out != theirs && failures++ < 10) {
                 ADD_FAILURE() << hex(t) << "\n  ours  " << hex(mine.out) << "\n  glibc " << hex(theirs);
             }
