@@ -1490,10 +1490,17 @@ U_CAPI int32_t U_EXPORT2 ucnv_getCCSID(const UConverter *converter, UErrorCode *
         *err = U_ILLEGAL_ARGUMENT_ERROR;
         return -1;
     }
-    // Converters without a code page number have none in the alias
-    // table's WOB standard either (the table of this build names them by
-    // their number where they have one).
-    return converter->sharedData->staticHeader->codePage;
+    int32_t codePage = converter->sharedData->staticHeader->codePage;
+    if (codePage == 0) {
+        // The WOB standard of the alias table names the code page: "wob-<n>".
+        UErrorCode localErr = U_ZERO_ERROR;
+        const char *standardName = ucnv_getStandardName(ucnv_getName(converter, &localErr), "WOB", &localErr);
+        const char *dash = U_SUCCESS(localErr) && standardName != nullptr ? uprv_strchr(standardName, '-') : nullptr;
+        if (dash != nullptr) {
+            codePage = T_CString_stringToInteger(dash + 1, 10);
+        }
+    }
+    return codePage;
 }
 
 U_CAPI UConverterPlatform U_EXPORT2 ucnv_getPlatform(const UConverter *converter, UErrorCode *err) {

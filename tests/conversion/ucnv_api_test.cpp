@@ -188,6 +188,22 @@ TEST(UcnvQueries, StaticValues) {
         ucnv_close(cnv);
     }
     EXPECT_EQ(ucnv_getType(nullptr), UCNV_UNSUPPORTED_CONVERTER);
+    // Without a code page number in its header, the number comes from the
+    // alias table's WOB name (wob-<n>), else it is 0.
+    UConverter *cnv = open("UTF-8");
+    UConverterStaticData noNumber = *cnv->sharedData->staticHeader;
+    noNumber.codePage = 0;
+    UConverterSharedData data = *cnv->sharedData;
+    data.staticHeader = &noNumber;
+    const UConverterSharedData *original = cnv->sharedData;
+    cnv->sharedData = &data;
+    UErrorCode ec = U_ZERO_ERROR;
+    EXPECT_EQ(ucnv_getCCSID(cnv, &ec), 1208);
+    strcpy(noNumber.name, "no-such-converter");
+    EXPECT_EQ(ucnv_getCCSID(cnv, &ec), 0);
+    EXPECT_TRUE(U_SUCCESS(ec));
+    cnv->sharedData = original;
+    ucnv_close(cnv);
 }
 
 TEST(UcnvSignature, DetectUnicodeSignature) {
