@@ -104,6 +104,54 @@ static_assert(sizeof(UConverterStaticData) == UCNV_STATIC_DATA_SIZE, "the .cnv s
 typedef struct UConverterMBCSTable {
     /** Start of the type-specific table bytes behind the static header. */
     const uint8_t *tableBytes;
+    /** Number of to-Unicode states (256 entries each). */
+    uint8_t stateCount;
+    /** Initial state of a DBCS-only converter; 0 otherwise. */
+    uint8_t dbcsOnlyInitialState;
+    /** The state table was allocated (DBCS-only form) and is freed at unload. */
+    UBool ownsStateTable;
+    /** Number of to-Unicode fallback pairs. */
+    uint32_t toUFallbackCount;
+    /** The to-Unicode state table. */
+    const int32_t (*states)[256];
+    /** The state table with LF and NL swapped, built for ",swaplfnl". */
+    const int32_t (*swappedStates)[256];
+    /** The code-unit array of the valid 16 (pair) entries. */
+    const uint16_t *codeUnits;
+    /** Number of units in codeUnits. */
+    uint32_t codeUnitCount;
+    /** (offset, code point) pairs sorted by offset. */
+    const uint32_t *toUFallbackPairs;
+    /** From-Unicode stage 1 (stage 2 follows; indexes count in stage 2 units from here). */
+    const uint16_t *fromUStages;
+    /** The stored fast index of multi-byte tables, null if none. */
+    const uint16_t *multiByteFastIndex;
+    /** The fast index of single-byte tables for U+0000..U+0FFF, built at load. */
+    uint16_t singleByteFastIndex[64];
+    /** From-Unicode stage 3 results. */
+    const uint8_t *fromUResults;
+    /** The results with LF and NL swapped, built for ",swaplfnl". */
+    const uint8_t *swappedFromUResults;
+    /** Number of bytes in fromUResults. */
+    uint32_t fromUResultsLength;
+    /** Output type (MBCS_OUTPUT_*). */
+    uint8_t outputKind;
+    /** UCNV_HAS_SUPPLEMENTARY, UCNV_HAS_SURROGATES. */
+    uint8_t unicodeFlags;
+    /** UTF-8-friendly: fast indexes up to fastLimit. */
+    UBool hasFastIndex;
+    /** Last code point of the fast range (0x0FFF single-byte, else version[2] * 256 + 0xFF). */
+    uint16_t fastLimit;
+    /** Bit i: ASCII characters 4i..4i+3 are their own round trips. */
+    uint32_t asciiRoundTripBits;
+    /** Owned rebuilt from-Unicode tables, or null. */
+    uint8_t *rebuiltResults;
+    /** The name with ",swaplfnl", in the swapped block. */
+    char *swappedName;
+    /** The base table of an extension-only item (referenced). */
+    struct UConverterSharedData *baseTable;
+    /** The extension data (32-bit indexes first), or null. */
+    const int32_t *extension;
 } UConverterMBCSTable;
 
 /**
@@ -145,7 +193,7 @@ inline bool ucnv_isBuiltinSharedData(const UConverterSharedData *sharedData) {
 
 /** Initialiser of a built-in converter's shared data. */
 #define UCNV_BUILTIN_SHARED_DATA(pStaticData, pImpl)                                                           \
-    { sizeof(UConverterSharedData), UCNV_BUILTIN_REFCOUNT, NULL, (pStaticData), FALSE, (pImpl), 0, { NULL } }
+    { sizeof(UConverterSharedData), UCNV_BUILTIN_REFCOUNT, NULL, (pStaticData), FALSE, (pImpl), 0, {} }
 
 /**
  * A converter object. Owned by one caller at a time; points at shared data

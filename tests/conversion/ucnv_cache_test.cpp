@@ -77,7 +77,7 @@ const UConverterImpl kTestImpl = {UCNV_MBCS,     testLoad,        testUnload, nu
                                   nullptr,       nullptr};
 
 const UConverterSharedData kTestTemplate = {sizeof(UConverterSharedData), 1, nullptr, nullptr, FALSE,
-                                            &kTestImpl, 0, {nullptr}};
+                                            &kTestImpl, 0, {}};
 
 struct Header {
     uint32_t headerSize = 100;

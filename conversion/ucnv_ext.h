@@ -1,0 +1,112 @@
+/*
+ * Conversion extension tables: the mappings an MBCS table's base tables
+ * cannot hold (many-to-one and one-to-many, mappings valid only inside a
+ * longer match, mappings to the single-byte substitution, additions of an
+ * extension-only item). The data is an array of 32-bit indexes followed by
+ * the to-Unicode sections, their result strings, the from-Unicode trie,
+ * sections and result bytes; every offset is in bytes from the start of
+ * the indexes. ucnv_extCheck validates an extension once at load; the
+ * matchers then read it unchecked.
+ */
+#ifndef QEL_CONVERSION_UCNV_EXT_H
+#define QEL_CONVERSION_UCNV_EXT_H
+
+#include "qel/utypes.h"
+
+enum {
+    UCNV_EXT_INDEXES_LENGTH,
+    UCNV_EXT_TO_U_INDEX,
+    UCNV_EXT_TO_U_LENGTH,
+    UCNV_EXT_TO_U_UCHARS_INDEX,
+    UCNV_EXT_TO_U_UCHARS_LENGTH,
+    UCNV_EXT_FROM_U_UCHARS_INDEX,
+    UCNV_EXT_FROM_U_VALUES_INDEX,
+    UCNV_EXT_FROM_U_LENGTH,
+    UCNV_EXT_FROM_U_BYTES_INDEX,
+    UCNV_EXT_FROM_U_BYTES_LENGTH,
+    UCNV_EXT_FROM_U_STAGE_12_INDEX,
+    UCNV_EXT_FROM_U_STAGE_1_LENGTH,
+    UCNV_EXT_FROM_U_STAGE_12_LENGTH,
+    UCNV_EXT_FROM_U_STAGE_3_INDEX,
+    UCNV_EXT_FROM_U_STAGE_3_LENGTH,
+    UCNV_EXT_FROM_U_STAGE_3B_INDEX,
+    UCNV_EXT_FROM_U_STAGE_3B_LENGTH,
+    UCNV_EXT_COUNT_BYTES,
+    UCNV_EXT_COUNT_UCHARS,
+    UCNV_EXT_FLAGS,
+    UCNV_EXT_RESERVED_INDEX,
+    UCNV_EXT_SIZE = 31,
+    UCNV_EXT_INDEXES_MIN_LENGTH = 32
+};
+
+/* To-Unicode words: byte and value. */
+#define UCNV_EXT_TO_U_GET_BYTE(word) ((word) >> 24)
+#define UCNV_EXT_TO_U_GET_VALUE(word) ((word) & 0xffffff)
+#define UCNV_EXT_TO_U_MIN_CODE_POINT 0x1f0000
+#define UCNV_EXT_TO_U_MAX_CODE_POINT 0x2fffff
+#define UCNV_EXT_TO_U_ROUNDTRIP_FLAG ((uint32_t)1 << 23)
+#define UCNV_EXT_TO_U_LENGTH_OFFSET 12
+#define UCNV_EXT_TO_U_IS_PARTIAL(value) ((value) < UCNV_EXT_TO_U_MIN_CODE_POINT)
+#define UCNV_EXT_TO_U_MASK_ROUNDTRIP(value) ((value) & ~UCNV_EXT_TO_U_ROUNDTRIP_FLAG)
+#define UCNV_EXT_TO_U_IS_CODE_POINT(value) ((value) <= UCNV_EXT_TO_U_MAX_CODE_POINT)
+#define UCNV_EXT_TO_U_GET_CODE_POINT(value) ((UChar32)((value) - UCNV_EXT_TO_U_MIN_CODE_POINT))
+#define UCNV_EXT_TO_U_GET_INDEX(value) ((value) & 0x3ffff)
+#define UCNV_EXT_TO_U_GET_LENGTH(value) ((int32_t)((value) >> 18) - UCNV_EXT_TO_U_LENGTH_OFFSET)
+
+/* From-Unicode values. */
+#define UCNV_EXT_FROM_U_ROUNDTRIP_FLAG ((uint32_t)1 << 31)
+#define UCNV_EXT_FROM_U_RESERVED_MASK ((uint32_t)3 << 29)
+#define UCNV_EXT_FROM_U_SUBCHAR1 0x80000001u
+#define UCNV_EXT_FROM_U_IS_PARTIAL(value) (((value) >> 24) == 0)
+#define UCNV_EXT_FROM_U_GET_LENGTH(value) (int32_t)(((value) >> 24) & 0x1f)
+#define UCNV_EXT_FROM_U_GET_DATA(value) ((value) & 0xffffff)
+#define UCNV_EXT_FROM_U_MAX_DIRECT_LENGTH 3
+
+/** The first 32-bit index word array, read as unsigned values. */
+#define UCNV_EXT_ARRAY(cx, index, itemType) ((const itemType *)((const char *)(cx) + (cx)[index]))
+
+/**
+ * Checks the extension data cx of at most available bytes: the indexes,
+ * every array inside the data and aligned, every reachable section, every
+ * trie entry, result string and result byte inside its array. TRUE if the
+ * matchers can read it unchecked.
+ */
+U_CFUNC_HIDDEN UBool ucnv_extCheck(const int32_t *cx, int32_t available);
+
+/**
+ * Matches exactly the given bytes (no shift state, flush set): the result
+ * value (round-trip bit kept) when they are one complete match, else 0.
+ */
+U_CFUNC_HIDDEN uint32_t ucnv_extExactMatchToU(const int32_t *cx, const char *bytes, int32_t length);
+
+/**
+ * The code point of exactly the given bytes when the extension maps them
+ * to one code point (fallbacks when useFallback, or private use), else
+ * 0xfffe.
+ */
+U_CFUNC_HIDDEN UChar32 ucnv_extSimpleMatchToU(const int32_t *cx, const char *source, int32_t length,
+                                              UBool useFallback);
+
+/**
+ * The 1..3-byte result of c alone: positive length for a round trip,
+ * negative for a fallback, bytes in *pValue; 0 otherwise.
+ */
+U_CFUNC_HIDDEN int32_t ucnv_extSimpleMatchFromU(const int32_t *cx, UChar32 c, uint32_t *pValue, UBool useFallback);
+
+/** The from-Unicode trie value of the first code point c (0 = none). */
+U_CFUNC_HIDDEN uint32_t ucnv_extFromUFirstValue(const int32_t *cx, UChar32 c);
+
+/**
+ * Calls fn for every from-Unicode mapping of the extension: the input
+ * (UTF-16, length units) and its value; partial values are walked.
+ */
+typedef void UExtFromUMappingFn(void *context, const UChar *s, int32_t length, uint32_t value);
+U_CFUNC_HIDDEN void ucnv_extEnumFromU(const int32_t *cx, UExtFromUMappingFn *fn, void *context);
+
+/** The result string of a to-Unicode value that is not a code point. */
+U_CFUNC_HIDDEN const UChar *ucnv_extToUString(const int32_t *cx, uint32_t value, int32_t *pLength);
+
+/** The result bytes of a from-Unicode value (1..31 of them). */
+U_CFUNC_HIDDEN int32_t ucnv_extFromUBytes(const int32_t *cx, uint32_t value, uint8_t bytes[32]);
+
+#endif /* QEL_CONVERSION_UCNV_EXT_H */
