@@ -401,3 +401,64 @@ U_CFUNC_HIDDEN void ucnv_extEnumFromU(const int32_t *cx, UExtFromUMappingFn *fn,
         else fn(context, s, length, value);
     }
 }
+
+U_CFUNC_HIDDEN int32_t ucnv_extSwap(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                                    UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
+    if (ds == nullptr || inData == nullptr || (length > 0 && outData == nullptr)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    const int32_t *inIndexes = static_cast<const int32_t *>(inData);
+    if (length >= 0 && length < UCNV_EXT_INDEXES_MIN_LENGTH * 4) {
+        udata_printError(ds, "ucnv_extSwap(): too few bytes (%d) for the extension data\n", length);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    int32_t count = udata_readInt32(ds, inIndexes[UCNV_EXT_INDEXES_LENGTH]);
+    if (count < UCNV_EXT_INDEXES_MIN_LENGTH || (length >= 0 && count > length / 4)) {
+        udata_printError(ds, "ucnv_extSwap(): %d indexes do not fit the extension data\n", count);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    int32_t indexes[UCNV_EXT_INDEXES_MIN_LENGTH];
+    for (int32_t i = 0; i < UCNV_EXT_INDEXES_MIN_LENGTH; ++i) indexes[i] = udata_readInt32(ds, inIndexes[i]);
+    int32_t size = indexes[UCNV_EXT_SIZE];
+    if (size < count * 4 || (length >= 0 && size > length)) {
+        udata_printError(ds, "ucnv_extSwap(): too few bytes (%d) for the extension data of %d bytes\n", length, size);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    if (length < 0) return size;
+    struct Array {
+        int32_t index, length, width;
+    };
+    static const Array arrays[] = {
+        {UCNV_EXT_TO_U_INDEX, UCNV_EXT_TO_U_LENGTH, 4},
+        {UCNV_EXT_TO_U_UCHARS_INDEX, UCNV_EXT_TO_U_UCHARS_LENGTH, 2},
+        {UCNV_EXT_FROM_U_UCHARS_INDEX, UCNV_EXT_FROM_U_LENGTH, 2},
+        {UCNV_EXT_FROM_U_VALUES_INDEX, UCNV_EXT_FROM_U_LENGTH, 4},
+        {UCNV_EXT_FROM_U_BYTES_INDEX, UCNV_EXT_FROM_U_BYTES_LENGTH, 1},
+        {UCNV_EXT_FROM_U_STAGE_12_INDEX, UCNV_EXT_FROM_U_STAGE_12_LENGTH, 2},
+        {UCNV_EXT_FROM_U_STAGE_3_INDEX, UCNV_EXT_FROM_U_STAGE_3_LENGTH, 2},
+        {UCNV_EXT_FROM_U_STAGE_3B_INDEX, UCNV_EXT_FROM_U_STAGE_3B_LENGTH, 4},
+    };
+    for (const Array &a : arrays) {
+        int64_t offset = indexes[a.index], n = indexes[a.length];
+        if (n < 0 || offset < (int64_t)count * 4 || offset + n * a.width > size || offset % a.width != 0) {
+            udata_printError(ds, "ucnv_extSwap(): array at index %d lies outside the extension data\n", a.index);
+            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            return 0;
+        }
+    }
+    const uint8_t *in = static_cast<const uint8_t *>(inData);
+    uint8_t *out = static_cast<uint8_t *>(outData);
+    if (in != out) uprv_memcpy(out, in, size);
+    ds->swapArray32(ds, in, count * 4, out, pErrorCode);
+    for (const Array &a : arrays) {
+        int32_t offset = indexes[a.index], bytes = indexes[a.length] * a.width;
+        if (a.width == 4) ds->swapArray32(ds, in + offset, bytes, out + offset, pErrorCode);
+        else if (a.width == 2) ds->swapArray16(ds, in + offset, bytes, out + offset, pErrorCode);
+    }
+    return U_SUCCESS(*pErrorCode) ? size : 0;
+}

@@ -12,6 +12,7 @@
 #define QEL_CONVERSION_UCNV_EXT_H
 
 #include "qel/utypes.h"
+#include "data/udataswp.h"
 
 enum {
     UCNV_EXT_INDEXES_LENGTH,
@@ -108,5 +109,13 @@ U_CFUNC_HIDDEN const UChar *ucnv_extToUString(const int32_t *cx, uint32_t value,
 
 /** The result bytes of a from-Unicode value (1..31 of them). */
 U_CFUNC_HIDDEN int32_t ucnv_extFromUBytes(const int32_t *cx, uint32_t value, uint8_t bytes[32]);
+
+/**
+ * Swaps extension data of at most length bytes (-1: measure only) inside
+ * a .cnv item; its total size, or 0 with U_INDEX_OUTOFBOUNDS_ERROR when an
+ * array lies outside it.
+ */
+U_CFUNC_HIDDEN int32_t ucnv_extSwap(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                                    UErrorCode *pErrorCode);
 
 #endif /* QEL_CONVERSION_UCNV_EXT_H */

@@ -5,6 +5,7 @@
 #include "conversion/ucnvmbcs.h"
 
 #include "conversion/ucnv_ext.h"
+#include "data/ucmndata.h"
 #include "foundation/cmemory.h"
 
 namespace {
@@ -535,4 +536,218 @@ U_CFUNC_HIDDEN UChar32 ucnv_MBCSGB18030ToU(const uint8_t b[4]) {
     for (const GB18030Range &r : kGB18030Ranges)
         if (r.linearFirst <= v && v <= r.linearLast) return r.first + (v - r.linearFirst);
     return -1;
+}
+
+namespace {
+
+/* Length of a NUL-terminated invariant string within limit bytes, -1 without a NUL. */
+int32_t boundedLength(const uint8_t *s, int64_t limit) {
+    for (int64_t i = 0; i < limit; ++i)
+        if (s[i] == 0) return (int32_t)i;
+    return -1;
+}
+
+}  // namespace
+
+U_CAPI int32_t U_EXPORT2 ucnv_swap(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                                   UErrorCode *pErrorCode) {
+    int32_t headerSize = udata_swapDataHeader(ds, inData, length, outData, pErrorCode);
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
+    const UDataInfo *pInfo = &static_cast<const DataHeader *>(inData)->info;
+    if (!(pInfo->dataFormat[0] == 0x63 && pInfo->dataFormat[1] == 0x6e && pInfo->dataFormat[2] == 0x76 &&
+          pInfo->dataFormat[3] == 0x74 && pInfo->formatVersion[0] == 6 && pInfo->formatVersion[1] >= 2)) {
+        udata_printError(ds,
+                         "ucnv_swap(): data format %02x.%02x.%02x.%02x (format version %02x.%02x) is not recognized "
+                         "as an QEL .cnv conversion table\n",
+                         pInfo->dataFormat[0], pInfo->dataFormat[1], pInfo->dataFormat[2], pInfo->dataFormat[3],
+                         pInfo->formatVersion[0], pInfo->formatVersion[1]);
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    const uint8_t *inBytes = static_cast<const uint8_t *>(inData) + headerSize;
+    uint8_t *outBytes = static_cast<uint8_t *>(outData) + headerSize;
+    if (length >= 0) length -= headerSize;
+
+    // The static header.
+    const UConverterStaticData *inStatic = reinterpret_cast<const UConverterStaticData *>(inBytes);
+    UConverterStaticData *outStatic = reinterpret_cast<UConverterStaticData *>(outBytes);
+    uint32_t staticSize = length >= 0 && length < UCNV_STATIC_DATA_SIZE ? 0 : ds->readUInt32(inStatic->headerSize);
+    if (length >= 0 && (length < UCNV_STATIC_DATA_SIZE || (uint32_t)length < staticSize)) {
+        udata_printError(ds, "ucnv_swap(): too few bytes (%d after header) for an QEL .cnv conversion table\n",
+                         length);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    if (staticSize < UCNV_STATIC_DATA_SIZE || (staticSize & 3) != 0 || staticSize > 0x10000) {
+        udata_printError(ds, "ucnv_swap(): static header size %u is not that of a .cnv conversion table\n",
+                         (unsigned)staticSize);
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return 0;
+    }
+    if (length >= 0) {
+        if (inBytes != outBytes) uprv_memcpy(outBytes, inBytes, staticSize);
+        ds->swapArray32(ds, &inStatic->headerSize, 4, &outStatic->headerSize, pErrorCode);
+        ds->swapArray32(ds, &inStatic->codePage, 4, &outStatic->codePage, pErrorCode);
+        int32_t nameLength = boundedLength(reinterpret_cast<const uint8_t *>(inStatic->name),
+                                           UCNV_MAX_CONVERTER_NAME_LENGTH);
+        if (nameLength < 0) {
+            *pErrorCode = U_INVALID_FORMAT_ERROR;
+        } else {
+            ds->swapInvChars(ds, inStatic->name, nameLength, outStatic->name, pErrorCode);
+        }
+        if (U_FAILURE(*pErrorCode)) {
+            udata_printError(ds, "ucnv_swap(): error swapping converter name\n");
+            return 0;
+        }
+    }
+    if (inStatic->converterType != UCNV_MBCS) {
+        udata_printError(ds, "ucnv_swap(): unknown conversionType=%d!=UCNV_MBCS\n", inStatic->converterType);
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    inBytes += staticSize;
+    outBytes += staticSize;
+    if (length >= 0) length -= (int32_t)staticSize;
+
+    // The MBCS header.
+    if (length >= 0 && length < 40) {
+        udata_printError(ds, "ucnv_swap(): too few bytes (%d after headers) for an QEL MBCS .cnv conversion table\n",
+                         length);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    const uint32_t *inWords = reinterpret_cast<const uint32_t *>(inBytes);
+    MBCSHeader h;
+    uprv_memcpy(h.version, inBytes, 4);
+    uint32_t *fields[] = {&h.stateCount, &h.toUFallbackCount, &h.codeUnitsOffset, &h.fromUTableOffset,
+                          &h.fromUResultsOffset, &h.flags, &h.fromUResultsLength, &h.options, &h.fullStage2Count};
+    for (int32_t i = 0; i < 9; ++i) *fields[i] = ds->readUInt32(inWords[i + 1]);
+    int32_t headerLength;
+    if (h.version[0] == 4 && h.version[1] >= 1) {
+        headerLength = MBCS_HEADER_V4_LENGTH;
+        h.options = 0;
+    } else if (h.version[0] == 5 && h.version[1] >= 3 && (h.options & MBCS_OPT_UNKNOWN_INCOMPATIBLE_MASK) == 0 &&
+               (h.options & MBCS_OPT_LENGTH_MASK) >= MBCS_HEADER_V5_MIN_LENGTH) {
+        headerLength = (int32_t)(h.options & MBCS_OPT_LENGTH_MASK);
+    } else {
+        udata_printError(ds, "ucnv_swap(): unsupported _MBCSHeader.version %d.%d\n", h.version[0], h.version[1]);
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    uint32_t outputType = h.flags & 0xff, extOffset = h.flags >> 8;
+    bool noFromU = (h.options & MBCS_OPT_NO_FROM_U) != 0;
+    if (!isFileOutputType(outputType) && outputType != MBCS_OUTPUT_EXT_ONLY) {
+        udata_printError(ds, "ucnv_swap(): unsupported MBCS output type 0x%x\n", (unsigned)outputType);
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    if (noFromU && outputType == MBCS_OUTPUT_1) {
+        udata_printError(ds, "ucnv_swap(): unsupported combination of tabgen --small with SBCS\n");
+        *pErrorCode = U_UNSUPPORTED_ERROR;
+        return 0;
+    }
+    int64_t size;
+    int64_t fastIndexLength = 0;
+    int32_t stage1Length = (inStatic->unicodeFlags & UCNV_HAS_SUPPLEMENTARY) != 0 ? 0x440 : 0x40;
+    if (outputType == MBCS_OUTPUT_EXT_ONLY) {
+        size = extOffset;
+    } else {
+        if (h.version[1] >= 3 && h.version[2] != 0 && outputType != MBCS_OUTPUT_1) fastIndexLength = ((h.version[2] * 256 + 0xff) >> 6) + 1;
+        int64_t resultsEnd = (int64_t)h.fromUResultsOffset + (noFromU ? 0 : h.fromUResultsLength);
+        size = resultsEnd + fastIndexLength * 2;
+        int64_t statesEnd =
+            (int64_t)headerLength * 4 + (int64_t)h.stateCount * 1024 + (int64_t)h.toUFallbackCount * 8;
+        if (statesEnd > h.codeUnitsOffset || h.codeUnitsOffset > h.fromUTableOffset ||
+            (int64_t)h.fromUTableOffset + stage1Length * 2 > h.fromUResultsOffset ||
+            ((h.codeUnitsOffset | h.fromUTableOffset | h.fromUResultsOffset) & 1) != 0 ||
+            (extOffset != 0 && size > extOffset)) {
+            udata_printError(ds, "ucnv_swap(): the offsets of the MBCS tables are not in order\n");
+            *pErrorCode = U_INVALID_FORMAT_ERROR;
+            return 0;
+        }
+    }
+    if (extOffset != 0) {
+        if ((extOffset & 3) != 0 || extOffset < (uint32_t)headerLength * 4 ||
+            (length >= 0 && (int64_t)extOffset + UCNV_EXT_INDEXES_MIN_LENGTH * 4 > length)) {
+            udata_printError(ds,
+                             "ucnv_swap(): too few bytes (%d after headers) for an QEL MBCS .cnv conversion table "
+                             "with extension data\n",
+                             length);
+            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            return 0;
+        }
+        // Measured here (the indexes are inside: checked above); the
+        // arrays are checked against the size when they are swapped.
+        int32_t extSize = ucnv_extSwap(ds, inBytes + extOffset, -1, nullptr, pErrorCode);
+        if (U_FAILURE(*pErrorCode)) return 0;
+        size = (int64_t)extOffset + extSize;
+    } else if (outputType == MBCS_OUTPUT_EXT_ONLY) {
+        udata_printError(ds, "ucnv_swap(): an extension-only table without extension data\n");
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return 0;
+    }
+    if (length >= 0 && size > length) {
+        udata_printError(ds, "ucnv_swap(): too few bytes (%d after headers) for an QEL MBCS .cnv conversion table\n",
+                         length);
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    if (size > INT32_MAX - headerSize - (int64_t)staticSize) {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    if (length >= 0) {
+        if (inBytes != outBytes) uprv_memcpy(outBytes, inBytes, (size_t)size);
+        // The header words after the version.
+        ds->swapArray32(ds, inBytes + 4, headerLength * 4 - 4, outBytes + 4, pErrorCode);
+        if (outputType == MBCS_OUTPUT_EXT_ONLY) {
+            int32_t nameLength = boundedLength(inBytes + headerLength * 4, extOffset - headerLength * 4);
+            if (nameLength < 0) {
+                udata_printError(ds, "ucnv_swap(): the base table name is not terminated\n");
+                *pErrorCode = U_INVALID_FORMAT_ERROR;
+                return 0;
+            }
+            ds->swapInvChars(ds, inBytes + headerLength * 4, nameLength, outBytes + headerLength * 4, pErrorCode);
+        } else {
+            // State table and to-Unicode fallbacks, 32-bit.
+            int32_t offset = headerLength * 4;
+            ds->swapArray32(ds, inBytes + offset, (int32_t)(h.stateCount * 1024 + h.toUFallbackCount * 8),
+                            outBytes + offset, pErrorCode);
+            ds->swapArray16(ds, inBytes + h.codeUnitsOffset, (int32_t)(h.fromUTableOffset - h.codeUnitsOffset),
+                            outBytes + h.codeUnitsOffset, pErrorCode);
+            uint32_t resultsLength = noFromU ? 0 : h.fromUResultsLength;
+            if (outputType == MBCS_OUTPUT_1) {
+                // Stages 1, 2 and 3 are all 16-bit.
+                ds->swapArray16(ds, inBytes + h.fromUTableOffset,
+                                (int32_t)(h.fromUResultsOffset + resultsLength - h.fromUTableOffset),
+                                outBytes + h.fromUTableOffset, pErrorCode);
+            } else {
+                uint32_t stage2 = h.fromUTableOffset + stage1Length * 2;
+                ds->swapArray16(ds, inBytes + h.fromUTableOffset, stage1Length * 2, outBytes + h.fromUTableOffset,
+                                pErrorCode);
+                ds->swapArray32(ds, inBytes + stage2, (int32_t)((h.fromUResultsOffset - stage2) & ~3u),
+                                outBytes + stage2, pErrorCode);
+                int32_t r = (int32_t)h.fromUResultsOffset;
+                switch (outputType) {
+                case MBCS_OUTPUT_2:
+                case MBCS_OUTPUT_3_EUC:
+                case MBCS_OUTPUT_2_SISO:
+                    ds->swapArray16(ds, inBytes + r, (int32_t)(resultsLength & ~1u), outBytes + r, pErrorCode);
+                    break;
+                case MBCS_OUTPUT_4:
+                    ds->swapArray32(ds, inBytes + r, (int32_t)(resultsLength & ~3u), outBytes + r, pErrorCode);
+                    break;
+                default: break;  // bytes
+                }
+            }
+            if (fastIndexLength != 0) {
+                int32_t f = (int32_t)(h.fromUResultsOffset + resultsLength);
+                ds->swapArray16(ds, inBytes + f, (int32_t)fastIndexLength * 2, outBytes + f, pErrorCode);
+            }
+        }
+        if (extOffset != 0)
+            ucnv_extSwap(ds, inBytes + extOffset, (int32_t)(length - extOffset), outBytes + extOffset, pErrorCode);
+        if (U_FAILURE(*pErrorCode)) return 0;
+    }
+    return headerSize + (int32_t)staticSize + (int32_t)size;
 }

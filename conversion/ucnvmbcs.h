@@ -16,6 +16,7 @@
 
 #include "qel/utypes.h"
 #include "conversion/ucnv_bld.h"
+#include "data/udataswp.h"
 
 /* Header words of the MBCS part (32-bit each). */
 enum {
@@ -147,5 +148,17 @@ U_CFUNC_HIDDEN UChar32 ucnv_MBCSGB18030ToU(const uint8_t bytes[4]);
 static inline UBool ucnv_MBCSFallbackAllowed(UBool useFallback, UChar32 c) {
     return (UBool)(useFallback || (0xe000 <= c && c <= 0xf8ff) || c >= 0xf0000);
 }
+
+/**
+ * Swaps a .cnv item (data header, static header, MBCS tables and
+ * extension data) into the swapper's output form: the data swap function
+ * of the "cnvt" format. length -1 only measures. Every offset and count is
+ * checked against the item: U_INDEX_OUTOFBOUNDS_ERROR when the item is
+ * shorter than they say, U_INVALID_FORMAT_ERROR when they are not in
+ * order, U_UNSUPPORTED_ERROR for other formats, versions and types.
+ * Returns the item's length.
+ */
+U_CAPI int32_t U_EXPORT2 ucnv_swap(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                                   UErrorCode *pErrorCode);
 
 #endif /* QEL_CONVERSION_UCNVMBCS_H */

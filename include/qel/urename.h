@@ -290,6 +290,7 @@
 #define ucnv_setSubstChars U_QEL_ENTRY_POINT_RENAME(ucnv_setSubstChars)
 #define ucnv_setSubstString U_QEL_ENTRY_POINT_RENAME(ucnv_setSubstString)
 #define ucnv_setToUCallBack U_QEL_ENTRY_POINT_RENAME(ucnv_setToUCallBack)
+#define ucnv_swap U_QEL_ENTRY_POINT_RENAME(ucnv_swap)
 #define ucnv_swapAliases U_QEL_ENTRY_POINT_RENAME(ucnv_swapAliases)
 #define ucnv_toAlgorithmic U_QEL_ENTRY_POINT_RENAME(ucnv_toAlgorithmic)
 #define ucnv_toUChars U_QEL_ENTRY_POINT_RENAME(ucnv_toUChars)

@@ -8,7 +8,14 @@
 
 #include "conversion/ucnv_ext.h"
 
+#include "data/udataswp.h"
+#include "../tools/maptable.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -284,6 +291,98 @@ TEST(MbcsLookup, GB18030ComputedRanges) {
     EXPECT_EQ(ucnv_MBCSGB18030ToU(last), 0x10FFFF);
     EXPECT_EQ(ucnv_MBCSGB18030ToU(past), -1);
     EXPECT_EQ(ucnv_MBCSGB18030ToU(bad), -1);
+}
+
+/* Swaps bytes with a swapper between the given forms; the status, out the result. */
+UErrorCode swapItem(const std::string &in, UBool inBig, uint8_t inFamily, UBool outBig, uint8_t outFamily,
+                    std::string &out, int32_t *pMeasured = nullptr) {
+    UErrorCode ec = U_ZERO_ERROR;
+    UDataSwapper *ds = udata_openSwapper(inBig, inFamily, outBig, outFamily, &ec);
+    if (U_FAILURE(ec)) return ec;
+    std::vector<uint32_t> inBuf(in.size() / 4 + 1), outBuf(in.size() / 4 + 1);
+    std::memcpy(inBuf.data(), in.data(), in.size());
+    if (pMeasured != nullptr) {
+        *pMeasured = ucnv_swap(ds, inBuf.data(), -1, nullptr, &ec);
+    }
+    int32_t n = U_SUCCESS(ec) ? ucnv_swap(ds, inBuf.data(), (int32_t)in.size(), outBuf.data(), &ec) : 0;
+    udata_closeSwapper(ds);
+    out.assign(reinterpret_cast<const char *>(outBuf.data()), U_SUCCESS(ec) ? (size_t)n : 0);
+    return ec;
+}
+
+TEST(MbcsSwap, EveryShippedItemRoundTripsThroughBigEndianAndEbcdic) {
+    size_t items = 0;
+    for (const std::string &name : qeltest::mapTableNames()) {
+        std::string item = shippedItem(name), be, back, ebcdic, back2;
+        ASSERT_FALSE(item.empty()) << name;
+        int32_t measured = 0;
+        ASSERT_EQ(swapItem(item, FALSE, 0, TRUE, 0, be, &measured), U_ZERO_ERROR) << name;
+        EXPECT_EQ(measured, (int32_t)item.size()) << name;
+        EXPECT_EQ(be.size(), item.size());
+        EXPECT_NE(be, item) << name;
+        // The static header's name swaps as characters, not as a number.
+        EXPECT_EQ(std::memcmp(be.data() + 36, item.data() + 36, name.size()), 0) << name;
+        ASSERT_EQ(swapItem(be, TRUE, 0, FALSE, 0, back), U_ZERO_ERROR) << name;
+        EXPECT_EQ(back, item) << name;
+        ASSERT_EQ(swapItem(item, FALSE, 0, FALSE, 1, ebcdic), U_ZERO_ERROR) << name;
+        ASSERT_EQ(swapItem(ebcdic, FALSE, 1, FALSE, 0, back2), U_ZERO_ERROR) << name;
+        EXPECT_EQ(back2, item) << name;
+        ++items;
+    }
+    EXPECT_GT(items, 100u);
+}
+
+TEST(MbcsSwap, CutAndDamagedItemsFailCleanly) {
+    for (const char *name : kSample) {
+        std::string item = shippedItem(name), out;
+        ASSERT_FALSE(item.empty());
+        size_t step = item.size() < 8192 ? 1 : 97;
+        for (size_t n = 0; n < item.size(); n += step) {
+            UErrorCode ec = swapItem(item.substr(0, n), FALSE, 0, TRUE, 0, out);
+            EXPECT_TRUE(U_FAILURE(ec)) << name << " cut at " << n;
+        }
+        // Changed header words: either refused or swapped within the item.
+        std::mt19937 rng(7);
+        for (int k = 0; k < 200; ++k) {
+            std::string d = item;
+            size_t at = 32 + rng() % (UCNV_STATIC_DATA_SIZE + 40 + 128);
+            d[at] = (char)(d[at] ^ (1 << (rng() % 8)));
+            swapItem(d, FALSE, 0, TRUE, 0, out);
+        }
+    }
+    std::string item = shippedItem("shift_jis"), out;
+    std::string other = item;
+    other[12] = 'X';  // data format
+    EXPECT_EQ(swapItem(other, FALSE, 0, TRUE, 0, out), U_UNSUPPORTED_ERROR);
+    other = item;
+    other[32 + 69] = 1;  // converter type
+    EXPECT_EQ(swapItem(other, FALSE, 0, TRUE, 0, out), U_UNSUPPORTED_ERROR);
+    other = item;
+    other[32 + 100] = 3;  // MBCS major version
+    EXPECT_EQ(swapItem(other, FALSE, 0, TRUE, 0, out), U_UNSUPPORTED_ERROR);
+    other = item;
+    other[32 + 100 + 24] = 7;  // output type
+    EXPECT_EQ(swapItem(other, FALSE, 0, TRUE, 0, out), U_UNSUPPORTED_ERROR);
+}
+
+TEST(MbcsSwap, SwaptoolSwapsConverterTables) {
+    const std::string tool = qeltest::binaryDir() + "/tools/swaptool/swaptool";
+    ASSERT_EQ(access(tool.c_str(), X_OK), 0) << tool;
+    char dir[] = "/tmp/qel_cnvswap_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string in = qeltest::sourceDir() + "/datapackage/generated/ibm-930.cnv";
+    const std::string be = std::string(dir) + "/be.cnv", back = std::string(dir) + "/back.cnv";
+    ASSERT_EQ(std::system((tool + " -b " + in + " " + be).c_str()), 0);
+    ASSERT_EQ(std::system((tool + " -l " + be + " " + back).c_str()), 0);
+    std::string a, b, c;
+    ASSERT_TRUE(qeltest::readFile(in, a));
+    ASSERT_TRUE(qeltest::readFile(be, b));
+    ASSERT_TRUE(qeltest::readFile(back, c));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, c);
+    std::remove(be.c_str());
+    std::remove(back.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

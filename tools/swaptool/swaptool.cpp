@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "conversion/ucnv_io.h"
+#include "conversion/ucnvmbcs.h"
 #include "data/ucmndata.h"
 #include "data/udataswp.h"
 #include "locale/uresdata.h"
@@ -66,6 +67,7 @@ const Format kFormats[] = {
     {"pnam", upname_swap, "property and value names"},
     {"Nrm2", unorm2_swap, "normalization data"},
     {"CvAl", ucnv_swapAliases, "converter aliases"},
+    {"cnvt", ucnv_swap, "converter table"},
 };
 
 int32_t swapAnyItem(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
