@@ -462,3 +462,48 @@ U_CFUNC_HIDDEN int32_t ucnv_extSwap(const UDataSwapper *ds, const void *inData, 
     }
     return U_SUCCESS(*pErrorCode) ? size : 0;
 }
+
+namespace {
+
+struct SetContext {
+    const USetAdder *sa;
+    int32_t which, filter, minLength;
+};
+
+/* Whether a 1..3-byte result passes a filter (the UConverterSetFilter values). */
+bool passesFilter(int32_t filter, int32_t length, uint32_t v) {
+    switch (filter) {
+    case 2: return length == 3 && v <= 0x82ffff;  // ISO-2022-CN
+    case 3: return length == 2 && 0x8140 <= v && v <= 0xeffc;  // Shift-JIS
+    case 4:  // GR94 DBCS
+        return length == 2 && 0xa1a1 <= v && v <= 0xfefe && (v & 0xff) >= 0xa1 && (v & 0xff) <= 0xfe;
+    case 5:  // HZ
+        return length == 2 && 0xa1a1 <= v && v <= 0xfdfe && (v & 0xff) >= 0xa1 && (v & 0xff) <= 0xfe;
+    default: return true;
+    }
+}
+
+void addMapping(void *context, const UChar *s, int32_t length, uint32_t value) {
+    const SetContext &c = *static_cast<const SetContext *>(context);
+    if ((value & UCNV_EXT_FROM_U_RESERVED_MASK) != 0) return;
+    if (c.which == 0 && (value & UCNV_EXT_FROM_U_ROUNDTRIP_FLAG) == 0) return;  // UCNV_ROUNDTRIP_SET
+    int32_t bytes = UCNV_EXT_FROM_U_GET_LENGTH(value);
+    if (value == UCNV_EXT_FROM_U_SUBCHAR1 || bytes < c.minLength) return;
+    bool single = length == 1 || (length == 2 && (s[0] & 0xfc00) == 0xd800 && (s[1] & 0xfc00) == 0xdc00);
+    if (!single) {
+        c.sa->addString(c.sa->set, s, length);
+        return;
+    }
+    if (!passesFilter(c.filter, bytes, UCNV_EXT_FROM_U_GET_DATA(value))) return;
+    UChar32 cp = length == 1 ? s[0] : (UChar32)(((s[0] - 0xd800) << 10) + (s[1] - 0xdc00) + 0x10000);
+    c.sa->add(c.sa->set, cp);
+}
+
+}  // namespace
+
+U_CFUNC_HIDDEN void ucnv_extAddToUnicodeSet(const int32_t *cx, const USetAdder *sa, int32_t which,
+                                            int32_t filter, int32_t minLength) {
+    if (cx == nullptr || sa == nullptr) return;
+    SetContext c{sa, which, filter, minLength};
+    ucnv_extEnumFromU(cx, addMapping, &c);
+}

@@ -13,6 +13,7 @@
 
 #include "qel/utypes.h"
 #include "data/udataswp.h"
+#include "props/usetadder.h"
 
 enum {
     UCNV_EXT_INDEXES_LENGTH,
@@ -109,6 +110,15 @@ U_CFUNC_HIDDEN const UChar *ucnv_extToUString(const int32_t *cx, uint32_t value,
 
 /** The result bytes of a from-Unicode value (1..31 of them). */
 U_CFUNC_HIDDEN int32_t ucnv_extFromUBytes(const int32_t *cx, uint32_t value, uint8_t bytes[32]);
+
+/**
+ * Adds the extension's code points and strings of the given set to sa:
+ * results of at least minLength bytes (3 for the ISO-2022-CN filter, 2 for
+ * the other filters and for DBCS-only tables, else 1) that the filter
+ * (UConverterSetFilter) passes; strings are not filtered further.
+ */
+U_CFUNC_HIDDEN void ucnv_extAddToUnicodeSet(const int32_t *cx, const USetAdder *sa, int32_t which,
+                                            int32_t filter, int32_t minLength);
 
 /**
  * Swaps extension data of at most length bytes (-1: measure only) inside

@@ -751,3 +751,62 @@ U_CAPI int32_t U_EXPORT2 ucnv_swap(const UDataSwapper *ds, const void *inData, i
     }
     return headerSize + (int32_t)staticSize + (int32_t)size;
 }
+
+U_CFUNC_HIDDEN void ucnv_MBCSGetFilteredUnicodeSetForUnicode(const UConverterSharedData *sharedData,
+                                                              const USetAdder *sa, UConverterUnicodeSet which,
+                                                              UConverterSetFilter filter, UBool gb18030,
+                                                              UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return;
+    if (sharedData == nullptr || sa == nullptr || (int32_t)filter < 0 || filter >= UCNV_SET_FILTER_COUNT) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    if (gb18030) {
+        sa->addRange(sa->set, 0, 0xd7ff);
+        sa->addRange(sa->set, 0xe000, 0x10ffff);
+        return;
+    }
+    const UConverterMBCSTable *m = &sharedData->mbcs;
+    const UBool useFallback = (UBool)(which == UCNV_ROUNDTRIP_AND_FALLBACK_SET);
+    const UChar32 last = (m->unicodeFlags & UCNV_HAS_SUPPLEMENTARY) != 0 ? 0x10ffff : 0xffff;
+    UChar32 runStart = -1;
+    for (UChar32 c = 0; c <= last + 1; ++c) {
+        bool in = false;
+        if (c <= last) {
+            uint32_t v = 0;
+            int32_t n = ucnv_MBCSLookupFromU(m, c, useFallback, &v);
+            if (n != 0 && (n > 0 || useFallback)) {
+                int32_t length = n < 0 ? -n : n;
+                switch (filter) {
+                case UCNV_SET_FILTER_DBCS_ONLY: in = length >= 2; break;
+                case UCNV_SET_FILTER_2022_CN: in = length == 3 && (v >> 16) >= 0x81 && (v >> 16) <= 0x82; break;
+                case UCNV_SET_FILTER_SJIS: in = length == 2 && 0x8140 <= v && v <= 0xeffc; break;
+                case UCNV_SET_FILTER_GR94DBCS:
+                    in = length == 2 && 0xa1a1 <= v && v <= 0xfefe && (v & 0xff) >= 0xa1 && (v & 0xff) <= 0xfe;
+                    break;
+                case UCNV_SET_FILTER_HZ:
+                    in = length == 2 && 0xa1a1 <= v && v <= 0xfdfe && (v & 0xff) >= 0xa1 && (v & 0xff) <= 0xfe;
+                    break;
+                default: in = true; break;
+                }
+            }
+        }
+        if (in && runStart < 0) {
+            runStart = c;
+        } else if (!in && runStart >= 0) {
+            if (runStart == c - 1) sa->add(sa->set, runStart);
+            else sa->addRange(sa->set, runStart, c - 1);
+            runStart = -1;
+        }
+    }
+    int32_t minLength = filter == UCNV_SET_FILTER_2022_CN                                        ? 3
+                        : filter != UCNV_SET_FILTER_NONE || m->outputKind == MBCS_OUTPUT_DBCS_ONLY ? 2
+                                                                                                  : 1;
+    ucnv_extAddToUnicodeSet(m->extension, sa, (int32_t)which, (int32_t)filter, minLength);
+}
+
+// The extension's set walk takes the filter and the set choice as numbers.
+static_assert(UCNV_SET_FILTER_NONE == 0 && UCNV_SET_FILTER_2022_CN == 2 && UCNV_SET_FILTER_SJIS == 3 &&
+                  UCNV_SET_FILTER_GR94DBCS == 4 && UCNV_SET_FILTER_HZ == 5,
+              "filter numbers of ucnv_extAddToUnicodeSet");
+static_assert(UCNV_ROUNDTRIP_SET == 0, "set choice 0 of ucnv_extAddToUnicodeSet is the round-trip set");

@@ -17,6 +17,8 @@
 #include "qel/utypes.h"
 #include "conversion/ucnv_bld.h"
 #include "data/udataswp.h"
+#include "props/usetadder.h"
+#include "qel/ucnv.h"
 
 /* Header words of the MBCS part (32-bit each). */
 enum {
@@ -148,6 +150,34 @@ U_CFUNC_HIDDEN UChar32 ucnv_MBCSGB18030ToU(const uint8_t bytes[4]);
 static inline UBool ucnv_MBCSFallbackAllowed(UBool useFallback, UChar32 c) {
     return (UBool)(useFallback || (0xe000 <= c && c <= 0xf8ff) || c >= 0xf0000);
 }
+
+/** Which results of a table other converter types take into their sets. */
+typedef enum UConverterSetFilter {
+    /** Every mapping. */
+    UCNV_SET_FILTER_NONE,
+    /** Double-byte results only (16-bit result at least 0x100). */
+    UCNV_SET_FILTER_DBCS_ONLY,
+    /** ISO-2022-CN: three-byte results whose first byte is 0x81 or 0x82. */
+    UCNV_SET_FILTER_2022_CN,
+    /** Shift-JIS: 16-bit results 0x8140..0xEFFC. */
+    UCNV_SET_FILTER_SJIS,
+    /** GR94 double-byte: 0xA1A1..0xFEFE with both bytes in A1..FE. */
+    UCNV_SET_FILTER_GR94DBCS,
+    /** HZ: 0xA1A1..0xFDFE with both bytes in A1..FE. */
+    UCNV_SET_FILTER_HZ,
+    UCNV_SET_FILTER_COUNT
+} UConverterSetFilter;
+
+/**
+ * Adds to sa the code points (and, from the extension, strings) that the
+ * table converts: round trips for UCNV_ROUNDTRIP_SET, round trips and
+ * fallbacks for UCNV_ROUNDTRIP_AND_FALLBACK_SET, passed through filter.
+ * In GB 18030 mode (gb18030 true) every code point but the surrogates.
+ */
+U_CFUNC_HIDDEN void ucnv_MBCSGetFilteredUnicodeSetForUnicode(const UConverterSharedData *sharedData,
+                                                              const USetAdder *sa, UConverterUnicodeSet which,
+                                                              UConverterSetFilter filter, UBool gb18030,
+                                                              UErrorCode *pErrorCode);
 
 /**
  * Swaps a .cnv item (data header, static header, MBCS tables and

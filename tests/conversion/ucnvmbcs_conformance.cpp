@@ -201,6 +201,44 @@ TEST_P(MbcsRuntime, EveryMappingClassifiedAsTheTableSays) {
     EXPECT_EQ(diffs, 0u) << name << ": " << gotToU.size() << " to Unicode, " << gotFromU.size() << " from Unicode";
 }
 
+// The sets a converter reports: the round trips, and the round trips with
+// the fallbacks from Unicode, as the mapping table lists them (strings of
+// the extension included).
+TEST_P(MbcsRuntime, UnicodeSetsAreTheTablesMappings) {
+    const std::string name = GetParam();
+    MapTable t;
+    ASSERT_EQ(qeltest::readMapTable(qeltest::mapTableDir() + "/" + name + ".map", t), "");
+    qeltest::MbcsItem item;
+    ASSERT_EQ(item.load(qeltest::shippedItem(name)), U_ZERO_ERROR) << name;
+    for (int which = 0; which < 2; ++which) {
+        std::set<std::vector<uint32_t>> want, got;
+        for (const MapEntry &e : t.maps)
+            if (e.kind == 'r' || (which == 1 && e.kind == 'f')) want.insert(e.cps);
+        struct Sink {
+            std::set<std::vector<uint32_t>> *got;
+        } sink{&got};
+        USetAdder sa = {reinterpret_cast<USet *>(&sink),
+                        [](USet *s, UChar32 c) { reinterpret_cast<Sink *>(s)->got->insert({(uint32_t)c}); },
+                        [](USet *s, UChar32 a, UChar32 b) {
+                            for (UChar32 c = a; c <= b; ++c) reinterpret_cast<Sink *>(s)->got->insert({(uint32_t)c});
+                        },
+                        [](USet *s, const UChar *str, int32_t length) {
+                            reinterpret_cast<Sink *>(s)->got->insert(utf16ToCps(str, length));
+                        },
+                        nullptr, nullptr};
+        UErrorCode ec = U_ZERO_ERROR;
+        ucnv_MBCSGetFilteredUnicodeSetForUnicode(&item.shared(), &sa, (UConverterUnicodeSet)which,
+                                                 UCNV_SET_FILTER_NONE, FALSE, &ec);
+        ASSERT_EQ(ec, U_ZERO_ERROR);
+        size_t diffs = 0;
+        for (const auto &cps : want)
+            if (!got.count(cps) && ++diffs <= 10) ADD_FAILURE() << name << " set " << which << " lacks " << qeltest::cpsText(cps);
+        for (const auto &cps : got)
+            if (!want.count(cps) && ++diffs <= 20) ADD_FAILURE() << name << " set " << which << " has " << qeltest::cpsText(cps);
+        EXPECT_EQ(diffs, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, MbcsRuntime, ::testing::ValuesIn(qeltest::mapTableNames()),
                          [](const ::testing::TestParamInfo<std::string> &i) {
                              std::string n;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -291,6 +292,55 @@ TEST(MbcsLookup, GB18030ComputedRanges) {
     EXPECT_EQ(ucnv_MBCSGB18030ToU(last), 0x10FFFF);
     EXPECT_EQ(ucnv_MBCSGB18030ToU(past), -1);
     EXPECT_EQ(ucnv_MBCSGB18030ToU(bad), -1);
+}
+
+/* A set of code points filled through a USetAdder. */
+struct CpSet {
+    std::set<UChar32> cps;
+    size_t strings = 0;
+    USetAdder adder() {
+        return {reinterpret_cast<USet *>(this), [](USet *s, UChar32 c) { reinterpret_cast<CpSet *>(s)->cps.insert(c); },
+                [](USet *s, UChar32 a, UChar32 b) {
+                    for (UChar32 c = a; c <= b; ++c) reinterpret_cast<CpSet *>(s)->cps.insert(c);
+                },
+                [](USet *s, const UChar *, int32_t) { ++reinterpret_cast<CpSet *>(s)->strings; }, nullptr, nullptr};
+    }
+};
+
+TEST(MbcsUnicodeSet, FiltersAndGB18030Mode) {
+    MbcsItem sjis, gb;
+    ASSERT_EQ(sjis.load(shippedItem("shift_jis")), U_ZERO_ERROR);
+    ASSERT_EQ(gb.load(shippedItem("gb18030")), U_ZERO_ERROR);
+    struct Case {
+        UConverterSetFilter filter;
+        UChar32 in, out;  // a code point in the set and one not in it
+    };
+    // U+3042 is 82A0, U+FF71 the single byte B1, U+4E00 88EA.
+    const Case cases[] = {{UCNV_SET_FILTER_NONE, 0xFF71, 0x0100},
+                          {UCNV_SET_FILTER_DBCS_ONLY, 0x3042, 0xFF71},
+                          {UCNV_SET_FILTER_SJIS, 0x4E00, 0x0041},
+                          {UCNV_SET_FILTER_GR94DBCS, -1, 0x3042},
+                          {UCNV_SET_FILTER_2022_CN, -1, 0x3042}};
+    for (const Case &c : cases) {
+        CpSet set;
+        USetAdder sa = set.adder();
+        UErrorCode ec = U_ZERO_ERROR;
+        ucnv_MBCSGetFilteredUnicodeSetForUnicode(&sjis.shared(), &sa, UCNV_ROUNDTRIP_SET, c.filter, FALSE, &ec);
+        ASSERT_EQ(ec, U_ZERO_ERROR);
+        if (c.in >= 0) {
+            EXPECT_TRUE(set.cps.count(c.in)) << c.filter;
+        }
+        EXPECT_FALSE(set.cps.count(c.out)) << c.filter;
+    }
+    CpSet all;
+    USetAdder sa = all.adder();
+    UErrorCode ec = U_ZERO_ERROR;
+    ucnv_MBCSGetFilteredUnicodeSetForUnicode(&gb.shared(), &sa, UCNV_ROUNDTRIP_SET, UCNV_SET_FILTER_NONE, TRUE, &ec);
+    EXPECT_EQ(all.cps.size(), 0x110000u - 0x800u);
+    EXPECT_FALSE(all.cps.count(0xD800));
+    ucnv_MBCSGetFilteredUnicodeSetForUnicode(&gb.shared(), &sa, UCNV_ROUNDTRIP_SET, UCNV_SET_FILTER_COUNT, FALSE,
+                                             &ec);
+    EXPECT_EQ(ec, U_ILLEGAL_ARGUMENT_ERROR);
 }
 
 /* Swaps bytes with a swapper between the given forms; the status, out the result. */
