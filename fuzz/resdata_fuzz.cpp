@@ -276,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool big = info.isBigEndian != 0;
     uint8_t family = info.charsetFamily <= 1 ? info.charsetFamily : 0;
     int32_t n = swapTo(data, size, same, big, family, status, false);
-    if (U_SUCCESS(status) && n > 0) {
+    // (Header bytes other than 0 and 1 for the form come out as the swapper's form.)
+    if (U_SUCCESS(status) && n > 0 && info.isBigEndian <= 1 && info.charsetFamily <= 1) {
         require(memcmp(same.data(), data, (size_t)n) == 0);
         std::vector<uint8_t> inPlace;
         UErrorCode s2 = U_ZERO_ERROR;
