@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "qel/uclean.h"
+#include "qel/udata.h"
+#include "qel/utypes.h"
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -202,6 +206,34 @@ TEST(CnvReadBack, EveryShippedTableIsInTheManifest) {
     ASSERT_GT(names.size(), 100u);
     for (const std::string &n : names)
         EXPECT_NE(manifest.find("\n" + n + ".cnv "), std::string::npos) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The converter loader's acceptance test of a .cnv item.
+UBool acceptCnv(void *, const char *, const char *, const UDataInfo *info) {
+    return info->size >= 20 && info->isBigEndian == 0 && info->charsetFamily == 0 && info->ucharSize == 2 &&
+           std::memcmp(info->dataFormat, "cnvt", 4) == 0 && info->formatVersion[0] == 6;
+}
+
+TEST(CnvReadBack, EveryShippedTableOpensFromThisBuildsPackage) {
+    u_setDataDirectory((qeltest::binaryDir() + "/datapackage").c_str());
+    size_t opened = 0;
+    for (const std::string &n : qeltest::mapTableNames()) {
+        std::string file;
+        ASSERT_TRUE(qeltest::readFile(qeltest::sourceDir() + "/datapackage/generated/" + n + ".cnv", file));
+        UErrorCode ec = U_ZERO_ERROR;
+        UDataMemory *m = udata_openChoice(nullptr, "cnv", n.c_str(), acceptCnv, nullptr, &ec);
+        ASSERT_TRUE(U_SUCCESS(ec) && m != nullptr) << n << ": " << u_errorName(ec);
+        // The payload is the committed item after its 32-byte header, byte for byte.
+        EXPECT_EQ(std::memcmp(udata_getMemory(m), file.data() + 32, file.size() - 32), 0) << n;
+        udata_close(m);
+        ++opened;
+    }
+    EXPECT_EQ(opened, qeltest::mapTableNames().size());
+    u_cleanup();
 }
 
 }  // namespace
