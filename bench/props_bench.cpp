@@ -1,4 +1,5 @@
-// General property lookups over a mixed-script text, the library against
+// General property lookups over a mixed-script text and over a sweep of all
+// code points (argument 0 and 1), the library against
 // utf8proc and libunistring in the same run: the general category of every
 // code point, and a second lookup (the letter test u_isalpha, and the script
 // against libunistring, which also has one).
@@ -45,8 +46,22 @@ const std::vector<UChar32> &text() {
     return t;
 }
 
+// Every code point once, in order: the sweep of the whole code space, where
+// most lookups land in the supplementary planes and in unassigned blocks.
+const std::vector<UChar32> &sweep() {
+    static const std::vector<UChar32> t = [] {
+        std::vector<UChar32> v;
+        for (UChar32 c = 0; c <= 0x10ffff; ++c) v.push_back(c);
+        return v;
+    }();
+    return t;
+}
+
+// Argument 0: the mixed-script text; 1: the sweep of all code points.
+const std::vector<UChar32> &input(const benchmark::State &state) { return state.range(0) == 0 ? text() : sweep(); }
+
 void BM_qel_charType(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         for (UChar32 c : t) sum += static_cast<uint32_t>(u_charType(c));
@@ -54,10 +69,10 @@ void BM_qel_charType(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_qel_charType);
+BENCHMARK(BM_qel_charType)->Arg(0)->Arg(1);
 
 void BM_qel_isalpha(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         for (UChar32 c : t) sum += u_isalpha(c) != 0;
@@ -65,10 +80,10 @@ void BM_qel_isalpha(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_qel_isalpha);
+BENCHMARK(BM_qel_isalpha)->Arg(0)->Arg(1);
 
 void BM_qel_script(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         UErrorCode e = U_ZERO_ERROR;
@@ -77,11 +92,11 @@ void BM_qel_script(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_qel_script);
+BENCHMARK(BM_qel_script)->Arg(0)->Arg(1);
 
 #if QEL_HAVE_UTF8PROC
 void BM_utf8proc_category(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         for (UChar32 c : t) sum += static_cast<uint32_t>(utf8proc_get_property(c)->category);
@@ -89,10 +104,10 @@ void BM_utf8proc_category(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_utf8proc_category);
+BENCHMARK(BM_utf8proc_category)->Arg(0)->Arg(1);
 
 void BM_utf8proc_isalpha(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         for (UChar32 c : t) {
@@ -103,12 +118,12 @@ void BM_utf8proc_isalpha(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_utf8proc_isalpha);
+BENCHMARK(BM_utf8proc_isalpha)->Arg(0)->Arg(1);
 #endif
 
 #if QEL_HAVE_UNISTRING
 void BM_unistring_category(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         for (UChar32 c : t) sum += uc_general_category(static_cast<ucs4_t>(c)).bitmask;
@@ -116,10 +131,10 @@ void BM_unistring_category(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_unistring_category);
+BENCHMARK(BM_unistring_category)->Arg(0)->Arg(1);
 
 void BM_unistring_isalpha(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uint32_t sum = 0;
         for (UChar32 c : t) sum += uc_is_alpha(static_cast<ucs4_t>(c));
@@ -127,10 +142,10 @@ void BM_unistring_isalpha(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_unistring_isalpha);
+BENCHMARK(BM_unistring_isalpha)->Arg(0)->Arg(1);
 
 void BM_unistring_script(benchmark::State &state) {
-    const std::vector<UChar32> &t = text();
+    const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
         uintptr_t sum = 0;
         for (UChar32 c : t) sum += reinterpret_cast<uintptr_t>(uc_script(static_cast<ucs4_t>(c)));
@@ -138,7 +153,7 @@ void BM_unistring_script(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
-BENCHMARK(BM_unistring_script);
+BENCHMARK(BM_unistring_script)->Arg(0)->Arg(1);
 #endif
 
 }  // namespace

@@ -4,7 +4,9 @@
  *
  * Every query is one lookup in a constant, frozen 16-bit UTrie2: propsTrie
  * for the general category and the numeric code, or propsVectorsTrie
- * followed by one read of the code point's row in propsVectors. Nothing is
+ * followed by one read of the code point's row in propsVectors. The general
+ * category and the script, the most asked, also have a flat two-stage table
+ * (propsFastIndex/propsFastData) that needs no plane tests. Nothing is
  * loaded, allocated or locked.
  */
 #include "props/uprops.h"
@@ -25,7 +27,22 @@ namespace {
  */
 inline uint32_t getProps(UChar32 c) { return UTRIE2_GET16(&propsTrie, c); }
 
-inline uint32_t getCategory(UChar32 c) { return getProps(c) & UPROPS_CATEGORY_MASK; }
+/*
+ * The fast-stage value of c: the general category in bits 0..4 and the
+ * script in bits 8..15. One range test and two dependent reads, the same for
+ * every plane, so text that changes between BMP and supplementary letters
+ * pays no mispredicted plane test. Values outside 0..0x10FFFF read 0 (Cn,
+ * Common), the error value of the tries.
+ */
+inline uint32_t getFast(UChar32 c) {
+    const uint32_t u = static_cast<uint32_t>(c);
+    if (u > 0x10ffff) {
+        return 0;
+    }
+    return propsFastData[propsFastIndex[u >> propsFastShift] + (u & ((1u << propsFastShift) - 1))];
+}
+
+inline uint32_t getCategory(UChar32 c) { return getFast(c) & UPROPS_CATEGORY_MASK; }
 
 /* Whether the category of c is in mask. */
 inline UBool inMask(UChar32 c, uint32_t mask) { return static_cast<UBool>((mask >> getCategory(c)) & 1); }
@@ -279,7 +296,7 @@ U_CAPI UScriptCode U_EXPORT2 uscript_getScript(UChar32 c, UErrorCode *pErrorCode
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return USCRIPT_INVALID_CODE;
     }
-    return static_cast<UScriptCode>(getVectorWord(c, 0) & UPROPS_SCRIPT_MASK);
+    return static_cast<UScriptCode>(getFast(c) >> 8);
 }
 
 U_CAPI UBlockCode U_EXPORT2 ublock_getCode(UChar32 c) {

@@ -525,6 +525,35 @@ int main(int argc, char **argv) {
         rowOf[c] = offset;
     }
 
+    // The fast stage: the general category and the script of every code point
+    // in one 16-bit value (category in bits 0..4, script in bits 8..15), in
+    // blocks of 128 code points shared between equal blocks, found through
+    // one index per block. Two dependent reads and no branch on the plane.
+    constexpr uint32_t kFastShift = 7, kFastBlock = 1u << kFastShift;
+    static_assert(L::GENERAL_CATEGORY.shift == 0 && L::GENERAL_CATEGORY.width <= 8 && L::SCRIPT.width <= 8,
+                  "category and script fit one 16-bit fast-stage value");
+    std::vector<uint16_t> fastIndex(kCodePoints >> kFastShift), fastData;
+    std::map<std::vector<uint16_t>, uint32_t> fastBlocks;
+    for (uint32_t b = 0; b < (kCodePoints >> kFastShift); ++b) {
+        std::vector<uint16_t> block(kFastBlock);
+        for (uint32_t i = 0; i < kFastBlock; ++i) {
+            const uint32_t c = (b << kFastShift) | i;
+            block[i] = static_cast<uint16_t>(static_cast<uint32_t>(colGc.value[c]) |
+                                             (static_cast<uint32_t>(colSc.value[c]) << 8));
+        }
+        auto it = fastBlocks.find(block);
+        uint32_t start;
+        if (it == fastBlocks.end()) {
+            start = static_cast<uint32_t>(fastData.size());
+            if (start > 0xffff) fail("the fast stage needs more than 16-bit block offsets");
+            fastBlocks[block] = start;
+            fastData.insert(fastData.end(), block.begin(), block.end());
+        } else {
+            start = it->second;
+        }
+        fastIndex[b] = static_cast<uint16_t>(start);
+    }
+
     UTrie2 *propsTrie = ucd::buildTrie16(props);
     UTrie2 *vecTrie = ucd::buildTrie16(rowOf);
 
@@ -594,6 +623,18 @@ int main(int argc, char **argv) {
     std::fprintf(f, "static const int32_t propsVectorsColumns = %d;\n\n", static_cast<int>(L::VECTOR_COLUMNS));
     std::fprintf(f, "static const uint32_t propsVectors[%d] = {\n", static_cast<int>(vectorWords));
     ok = ok && utrie2_writeSourceArray(f, rows.data(), vectorWords, 3);
+    std::fputs("};\n\n", f);
+    std::fprintf(f,
+                 "// The fast stage of u_charType, the category tests and uscript_getScript:\n"
+                 "// value = propsFastData[propsFastIndex[c >> %u] + (c & %u)], the general\n"
+                 "// category in bits 0..4 and the script in bits 8..15 (the same values as\n"
+                 "// propsTrie and word 0 of propsVectors).\n"
+                 "static const int32_t propsFastShift = %u;\n"
+                 "static const uint16_t propsFastIndex[%d] = {\n",
+                 kFastShift, kFastBlock - 1, kFastShift, static_cast<int>(fastIndex.size()));
+    ok = ok && utrie2_writeSourceArray(f, fastIndex.data(), static_cast<int32_t>(fastIndex.size()), 12);
+    std::fprintf(f, "};\nstatic const uint16_t propsFastData[%d] = {\n", static_cast<int>(fastData.size()));
+    ok = ok && utrie2_writeSourceArray(f, fastData.data(), static_cast<int32_t>(fastData.size()), 12);
     std::fputs("};\n\n#endif\n", f);
     out.commit(ok);
     std::printf("genprops: %zu vector rows, propsTrie %d+%d units, propsVectorsTrie %d+%d units\n", rows.size() / 3,
