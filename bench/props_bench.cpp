@@ -1,8 +1,8 @@
 // General property lookups over a mixed-script text and over a sweep of all
 // code points (argument 0 and 1), the library against
 // utf8proc and libunistring in the same run: the general category of every
-// code point, and a second lookup (the letter test u_isalpha, and the script
-// against libunistring, which also has one).
+// code point, and further lookups (the letter test u_isalpha, and
+// Alphabetic and the script against libunistring, which also has them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -82,6 +82,17 @@ void BM_qel_isalpha(benchmark::State &state) {
 }
 BENCHMARK(BM_qel_isalpha)->Arg(0)->Arg(1);
 
+void BM_qel_alphabetic(benchmark::State &state) {
+    const std::vector<UChar32> &t = input(state);
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (UChar32 c : t) sum += u_isUAlphabetic(c) != 0;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+}
+BENCHMARK(BM_qel_alphabetic)->Arg(0)->Arg(1);
+
 void BM_qel_script(benchmark::State &state) {
     const std::vector<UChar32> &t = input(state);
     for (auto _ : state) {
@@ -143,6 +154,17 @@ void BM_unistring_isalpha(benchmark::State &state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
 }
 BENCHMARK(BM_unistring_isalpha)->Arg(0)->Arg(1);
+
+void BM_unistring_alphabetic(benchmark::State &state) {
+    const std::vector<UChar32> &t = input(state);
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (UChar32 c : t) sum += uc_is_property_alphabetic(static_cast<ucs4_t>(c));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+}
+BENCHMARK(BM_unistring_alphabetic)->Arg(0)->Arg(1);
 
 void BM_unistring_script(benchmark::State &state) {
     const std::vector<UChar32> &t = input(state);

@@ -5,9 +5,9 @@
  * Every query is one lookup in a constant, frozen 16-bit UTrie2: propsTrie
  * for the general category and the numeric code, or propsVectorsTrie
  * followed by one read of the code point's row in propsVectors. The general
- * category and the script, the most asked, also have a flat two-stage table
- * (propsFastIndex/propsFastData) that needs no plane tests. Nothing is
- * loaded, allocated or locked.
+ * category, Alphabetic and the script, the most asked, also have a flat
+ * two-stage table (propsFastIndex/propsFastData) that needs no plane tests.
+ * Nothing is loaded, allocated or locked.
  */
 #include "props/uprops.h"
 
@@ -28,8 +28,8 @@ namespace {
 inline uint32_t getProps(UChar32 c) { return UTRIE2_GET16(&propsTrie, c); }
 
 /*
- * The fast-stage value of c: the general category in bits 0..4 and the
- * script in bits 8..15. One range test and two dependent reads, the same for
+ * The fast-stage value of c: the general category in bits 0..4, Alphabetic
+ * in bit 5 and the script in bits 8..15. One range test and two dependent reads, the same for
  * every plane, so text that changes between BMP and supplementary letters
  * pays no mispredicted plane test. Values outside 0..0x10FFFF read 0 (Cn,
  * Common), the error value of the tries.
@@ -151,7 +151,7 @@ U_CAPI UBool U_EXPORT2 u_isJavaIDPart(UChar32 c) {
 }
 
 U_CAPI UBool U_EXPORT2 u_isUAlphabetic(UChar32 c) {
-    return static_cast<UBool>((getVectorWord(c, 1) >> UPROPS_ALPHABETIC) & 1);
+    return static_cast<UBool>((getFast(c) >> 5) & 1);
 }
 
 U_CAPI UBool U_EXPORT2 u_isUWhiteSpace(UChar32 c) {

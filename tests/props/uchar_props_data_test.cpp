@@ -130,13 +130,14 @@ namespace {
 
 static_assert(lengthOf(propsFastIndex) == (0x110000 >> propsFastShift), "one fast-stage index per block");
 
-// The fast stage of the category and the script answers exactly what the
+// The fast stage of the category, Alphabetic and the script answers exactly what the
 // tries answer, for every code point and for values out of range.
 TEST(UCharPropsData, FastStageAgreesWithTheTriesEverywhere) {
     const UChar32 outside[] = {-1, -0x7fffffff - 1, 0x110000, 0x7fffffff};
     for (UChar32 c : outside) {
         EXPECT_EQ(u_charType(c), U_UNASSIGNED) << c;
         EXPECT_EQ(u_isalpha(c), 0) << c;
+        EXPECT_EQ(u_isUAlphabetic(c), 0) << c;
         UErrorCode e = U_ZERO_ERROR;
         EXPECT_EQ(uscript_getScript(c, &e), USCRIPT_INVALID_CODE) << c;
         EXPECT_EQ(e, U_ILLEGAL_ARGUMENT_ERROR) << c;
@@ -145,12 +146,14 @@ TEST(UCharPropsData, FastStageAgreesWithTheTriesEverywhere) {
     for (UChar32 c = 0; c <= 0x10ffff && failures < 10; ++c) {
         const uint32_t gc = u_getUnicodeProperties(c, -1) & UPROPS_CATEGORY_MASK;
         const uint32_t sc = u_getUnicodeProperties(c, 0) & UPROPS_SCRIPT_MASK;
+        const bool alpha = ((u_getUnicodeProperties(c, 1) >> UPROPS_ALPHABETIC) & 1) != 0;
         UErrorCode e = U_ZERO_ERROR;
         const UScriptCode script = uscript_getScript(c, &e);
         if (static_cast<uint32_t>(u_charType(c)) != gc || static_cast<uint32_t>(script) != sc || U_FAILURE(e) ||
-            (u_isalpha(c) != 0) != (((U_GC_L_MASK >> gc) & 1) != 0)) {
+            (u_isalpha(c) != 0) != (((U_GC_L_MASK >> gc) & 1) != 0) || (u_isUAlphabetic(c) != 0) != alpha) {
             ADD_FAILURE() << std::hex << "U+" << c << ": category " << int(u_charType(c)) << " against " << gc
-                          << ", script " << int(script) << " against " << sc;
+                          << ", script " << int(script) << " against " << sc << ", Alphabetic "
+                          << int(u_isUAlphabetic(c)) << " against " << alpha;
             ++failures;
         }
     }

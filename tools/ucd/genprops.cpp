@@ -525,13 +525,14 @@ int main(int argc, char **argv) {
         rowOf[c] = offset;
     }
 
-    // The fast stage: the general category and the script of every code point
-    // in one 16-bit value (category in bits 0..4, script in bits 8..15), in
+    // The fast stage: the general category, Alphabetic and the script of every
+    // code point in one 16-bit value (category in bits 0..4, Alphabetic in bit
+    // 5, script in bits 8..15), in
     // blocks of 128 code points shared between equal blocks, found through
     // one index per block. Two dependent reads and no branch on the plane.
     constexpr uint32_t kFastShift = 7, kFastBlock = 1u << kFastShift;
-    static_assert(L::GENERAL_CATEGORY.shift == 0 && L::GENERAL_CATEGORY.width <= 8 && L::SCRIPT.width <= 8,
-                  "category and script fit one 16-bit fast-stage value");
+    static_assert(L::GENERAL_CATEGORY.shift == 0 && L::GENERAL_CATEGORY.width <= 5 && L::SCRIPT.width <= 8,
+                  "category, Alphabetic and script fit one 16-bit fast-stage value");
     std::vector<uint16_t> fastIndex(kCodePoints >> kFastShift), fastData;
     std::map<std::vector<uint16_t>, uint32_t> fastBlocks;
     for (uint32_t b = 0; b < (kCodePoints >> kFastShift); ++b) {
@@ -539,6 +540,7 @@ int main(int argc, char **argv) {
         for (uint32_t i = 0; i < kFastBlock; ++i) {
             const uint32_t c = (b << kFastShift) | i;
             block[i] = static_cast<uint16_t>(static_cast<uint32_t>(colGc.value[c]) |
+                                             (((word1[c] >> L::ALPHABETIC) & 1) << 5) |
                                              (static_cast<uint32_t>(colSc.value[c]) << 8));
         }
         auto it = fastBlocks.find(block);
@@ -625,10 +627,10 @@ int main(int argc, char **argv) {
     ok = ok && utrie2_writeSourceArray(f, rows.data(), vectorWords, 3);
     std::fputs("};\n\n", f);
     std::fprintf(f,
-                 "// The fast stage of u_charType, the category tests and uscript_getScript:\n"
-                 "// value = propsFastData[propsFastIndex[c >> %u] + (c & %u)], the general\n"
-                 "// category in bits 0..4 and the script in bits 8..15 (the same values as\n"
-                 "// propsTrie and word 0 of propsVectors).\n"
+                 "// The fast stage of u_charType, the category tests, u_isUAlphabetic and\n"
+                 "// uscript_getScript: value = propsFastData[propsFastIndex[c >> %u] + (c & %u)],\n"
+                 "// the general category in bits 0..4, Alphabetic in bit 5 and the script in\n"
+                 "// bits 8..15 (the same values as propsTrie and words 0 and 1 of propsVectors).\n"
                  "static const int32_t propsFastShift = %u;\n"
                  "static const uint16_t propsFastIndex[%d] = {\n",
                  kFastShift, kFastBlock - 1, kFastShift, static_cast<int>(fastIndex.size()));
