@@ -742,6 +742,19 @@ void ucnvCorpus() {
 
 }  // namespace
 
+// ucnvmbcs_fuzz: byte 0 the table (0 windows-1252, 1 shift_jis, 2 euc-kr,
+// 3 big5-hkscs, 4 ibm-930, 5 gb18030), then bytes and code points.
+void ucnvmbcsCorpus() {
+    const std::string t = "ucnvmbcs_fuzz";
+    clearTarget(t);
+    write(t, "sbcs", Bytes{0, 'A', 0x80, 0x81, 0xFF, 0x9F, 0xAC, 0x20, 0x00, 0x00});
+    write(t, "sjis", Bytes{1, 0x82, 0xA0, 0x82, 0x20, 0x85, 0x40, 0xB1, 'A', 0x42, 0x30, 0x00});
+    write(t, "euc-kr", Bytes{2, 0xB0, 0xA1, 0xA1, 0x41, 0xC8, 0xFE, 0x00, 0xAC, 0x00});
+    write(t, "big5-hkscs", Bytes{3, 0x88, 0x62, 0x88, 0x64, 0xA4, 0x40, 0x00, 0x00, 0x02, 0x00});
+    write(t, "ebcdic-siso", Bytes{4, 0xC1, 0x0E, 0x44, 0x5A, 0x0F, 0xC2, 0x42, 0x30, 0x00, 0xC1, 0x00});
+    write(t, "gb18030", Bytes{5, 0x81, 0x30, 0x81, 0x30, 0x90, 0x30, 0x81, 0x30, 0xB0, 0xA1, 0x00, 0x00, 0x01});
+}
+
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_corpus <corpus folder, fuzz/corpus>\n");
@@ -761,6 +774,7 @@ int main(int argc, char **argv) {
     resdataCorpus();
     cnvaliasCorpus();
     ucnvCorpus();
+    ucnvmbcsCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }
