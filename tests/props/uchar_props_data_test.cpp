@@ -130,6 +130,16 @@ namespace {
 
 static_assert(lengthOf(propsFastIndex) == (0x110000 >> propsFastShift), "one fast-stage index per block");
 
+// Every block the fast index names lies inside the data, and every block
+// starts on a block boundary, so no code point reads past the table.
+TEST(UCharPropsData, FastStageBlocksLieInsideTheData) {
+    const int32_t block = 1 << propsFastShift;
+    for (int32_t b = 0; b < lengthOf(propsFastIndex); ++b) {
+        ASSERT_EQ(propsFastIndex[b] % block, 0) << b;
+        ASSERT_LE(propsFastIndex[b] + block, lengthOf(propsFastData)) << b;
+    }
+}
+
 // The fast stage of the category, Alphabetic and the script answers exactly what the
 // tries answer, for every code point and for values out of range.
 TEST(UCharPropsData, FastStageAgreesWithTheTriesEverywhere) {
