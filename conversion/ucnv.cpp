@@ -932,7 +932,7 @@ U_CAPI UChar32 U_EXPORT2 ucnv_getNextUChar(UConverter *cnv, const char **source,
     if (i < length) {
         int32_t delta = length - i;
         int32_t kept = cnv->unitOverflowLength;
-        if (kept + delta > UCNV_ERROR_BUFFER_LENGTH) {
+        if (kept + delta > UCNV_UNIT_OVERFLOW_LENGTH) {
             *err = U_INTERNAL_PROGRAM_ERROR;
             *source = args.source;
             return 0xffff;

@@ -19,8 +19,21 @@
 #include "qel/uloc.h"
 
 /* Sizes of the converter's buffers. */
-/** Overflow units in each direction; also the longest escape text of a callback. */
+/** The longest escape text of a from-Unicode callback, in units. */
 #define UCNV_ERROR_BUFFER_LENGTH 32
+/**
+ * UTF-16 output kept for the caller when the target is full. It must take
+ * the longest to-Unicode escape (every byte of the longest faulty sequence as
+ * "&#NNN;", six units each) with a code point getNextUChar put back in front,
+ * so that a target of one unit never cuts a callback's output short.
+ */
+#define UCNV_UNIT_OVERFLOW_LENGTH 64
+/**
+ * Charset output kept for the caller when the target is full: the longest
+ * from-Unicode escape of a surrogate pair ("%UD800%UDC00", twelve units) at
+ * four bytes a unit, with room to spare. Both lengths fit the int8_t counts.
+ */
+#define UCNV_BYTE_OVERFLOW_LENGTH 64
 /** Longest from-Unicode input of an extension mapping, in UTF-16 units. */
 #define UCNV_EXT_MAX_UCHARS 19
 /** Longest to-Unicode input of an extension mapping, in bytes. */
@@ -257,13 +270,13 @@ struct UConverter {
     /** The bytes of the last to-Unicode error. */
     char invalidBytes[UCNV_MAX_CHAR_LEN];
     /** Charset output that did not fit into the caller's target. */
-    char byteOverflow[UCNV_ERROR_BUFFER_LENGTH];
+    char byteOverflow[UCNV_BYTE_OVERFLOW_LENGTH];
     /** Inline storage for a substitution of up to UCNV_MAX_SUBCHAR_LEN bytes. */
     uint8_t substInline[UCNV_MAX_SUBCHAR_LEN];
     /** The code point of the last from-Unicode error, as UTF-16. */
     UChar invalidUnits[2];
     /** UTF-16 output that did not fit into the caller's target. */
-    UChar unitOverflow[UCNV_ERROR_BUFFER_LENGTH];
+    UChar unitOverflow[UCNV_UNIT_OVERFLOW_LENGTH];
     /** First code point of a partial from-Unicode extension match; -1 = none. */
     UChar32 matchFromUFirst;
     /** Further input of a partial from-Unicode match, or units to replay. */

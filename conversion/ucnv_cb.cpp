@@ -38,7 +38,7 @@ U_CAPI void U_EXPORT2 ucnv_cbFromUWriteUChars(UConverterFromUnicodeArgs *args, c
         // nested call does not write the overflow onto itself.
         int32_t kept = cnv->byteOverflowLength;
         char *newTarget = cnv->byteOverflow + kept;
-        const char *newLimit = cnv->byteOverflow + UCNV_ERROR_BUFFER_LENGTH;
+        const char *newLimit = cnv->byteOverflow + UCNV_BYTE_OVERFLOW_LENGTH;
         if (newTarget >= newLimit) {
             *err = U_INTERNAL_PROGRAM_ERROR;
             return;

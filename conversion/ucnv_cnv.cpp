@@ -29,8 +29,8 @@ U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, i
             // The overflow buffer has a fixed size; a longer rest cannot be
             // kept, and silently dropping it would lose output.
             int32_t n = length;
-            if (n > UCNV_ERROR_BUFFER_LENGTH) {
-                n = UCNV_ERROR_BUFFER_LENGTH;
+            if (n > UCNV_BYTE_OVERFLOW_LENGTH) {
+                n = UCNV_BYTE_OVERFLOW_LENGTH;
             }
             uprv_memcpy(cnv->byteOverflow, bytes, n);
             cnv->byteOverflowLength = (int8_t)n;
@@ -65,8 +65,8 @@ U_CAPI void U_EXPORT2 ucnv_toUWriteUChars(UConverter *cnv, const UChar *uchars, 
     if (length > 0) {
         if (cnv != nullptr) {
             int32_t n = length;
-            if (n > UCNV_ERROR_BUFFER_LENGTH) {
-                n = UCNV_ERROR_BUFFER_LENGTH;
+            if (n > UCNV_UNIT_OVERFLOW_LENGTH) {
+                n = UCNV_UNIT_OVERFLOW_LENGTH;
             }
             uprv_memcpy(cnv->unitOverflow, uchars, n * U_SIZEOF_UCHAR);
             cnv->unitOverflowLength = (int8_t)n;

@@ -138,7 +138,7 @@ U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, i
 
 /**
  * The same for UTF-16 output into cnv->unitOverflow (never more than its
- * UCNV_ERROR_BUFFER_LENGTH units: a longer rest is cut off there with
+ * UCNV_UNIT_OVERFLOW_LENGTH units: a longer rest is cut off there with
  * U_INTERNAL_PROGRAM_ERROR).
  */
 U_CAPI void U_EXPORT2 ucnv_toUWriteUChars(UConverter *cnv, const UChar *uchars, int32_t length, UChar **target,

@@ -66,6 +66,17 @@ int32_t appendASCII(UChar *dest, const char *s) {
 // Longest escape text of one faulty byte ("&#255;", "&#xFF;").
 constexpr int32_t kMaxByteEscape = 6;
 
+// A to-Unicode escape written whole into a full target must fit the
+// converter's overflow buffer, with the two units getNextUChar may keep in
+// front of it; the counts of both overflow buffers are int8_t.
+static_assert(UCNV_MAX_CHAR_LEN * kMaxByteEscape + 2 <= UCNV_UNIT_OVERFLOW_LENGTH,
+              "the longest to-Unicode escape fits the unit overflow");
+static_assert(UCNV_UNIT_OVERFLOW_LENGTH <= 127 && UCNV_BYTE_OVERFLOW_LENGTH <= 127,
+              "overflow lengths fit their int8_t counts");
+// A from-Unicode escape (at most UCNV_ERROR_BUFFER_LENGTH units, twelve for
+// a surrogate pair) in a charset of four bytes a unit.
+static_assert(12 * 4 <= UCNV_BYTE_OVERFLOW_LENGTH, "the longest from-Unicode escape fits the byte overflow");
+
 }  // namespace
 
 U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_STOP(const void *, UConverterFromUnicodeArgs *, const UChar *, int32_t,

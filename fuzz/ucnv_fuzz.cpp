@@ -40,10 +40,8 @@ const Named kConverters[] = {
     {"IMAP-mailbox-name", false},
 };
 
-// The to-Unicode escapes here take at most four units per byte: the XML
-// forms (six units per byte) of a six-byte UTF-8 or CESU-8 sequence need 36
-// units, more than the 32-unit overflow buffer holds when the target is
-// full at that moment, which the engine reports as U_INTERNAL_PROGRAM_ERROR.
+// The to-Unicode escapes include the XML forms, six units per byte: those of
+// the longest faulty sequence must fit the overflow when the target is full.
 struct Callbacks {
     UConverterToUCallback toU;
     UConverterFromUCallback fromU;
@@ -57,6 +55,7 @@ const Callbacks kCallbacks[] = {
     {UCNV_TO_U_CALLBACK_ESCAPE, UCNV_FROM_U_CALLBACK_ESCAPE, nullptr, nullptr},
     {UCNV_TO_U_CALLBACK_ESCAPE, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_C, UCNV_ESCAPE_XML_DEC},
     {UCNV_TO_U_CALLBACK_ESCAPE, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_C, UCNV_ESCAPE_UNICODE},
+    {UCNV_TO_U_CALLBACK_ESCAPE, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_DEC, UCNV_ESCAPE_XML_HEX},
 };
 
 struct Rng {

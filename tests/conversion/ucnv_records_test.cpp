@@ -42,8 +42,11 @@ TEST(UcnvRecords, BufferSizesAndEnumValues) {
     UConverter c;
     EXPECT_EQ(sizeof c.pendingToUBytes, 7u);
     EXPECT_EQ(sizeof c.invalidBytes, 8u);
-    EXPECT_EQ(sizeof c.byteOverflow, 32u);
-    EXPECT_EQ(sizeof c.unitOverflow / sizeof(UChar), 32u);
+    // The overflows take a callback's longest output whole: a surrogate
+    // pair escaped as "%UD800%UDC00" in four bytes a unit, and every byte
+    // of the longest faulty sequence as "&#NNN;" plus two units kept.
+    EXPECT_GE(sizeof c.byteOverflow, 12u * 4u);
+    EXPECT_GE(sizeof c.unitOverflow / sizeof(UChar), 8u * 6u + 2u);
     EXPECT_EQ(sizeof c.substInline, 4u);
     EXPECT_EQ(sizeof c.matchFromU / sizeof(UChar), 19u);
     EXPECT_EQ(sizeof c.matchToU, 31u);

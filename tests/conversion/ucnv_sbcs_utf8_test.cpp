@@ -163,12 +163,10 @@ TEST(UcnvToUnicode, LongestEscapesOfTheLongestFaultySequence) {
         qeltest::ToURun whole = qeltest::runToUnicode(cnv, in);
         EXPECT_EQ(toU8(whole.out), c.expected);
         EXPECT_EQ(whole.error, U_ZERO_ERROR);
-        // Room for 4 units now and 32 in the overflow: the 36 units fit.
+        // The 36 units of the escape fit the overflow even when the target
+        // has room for only one unit at a time.
         EXPECT_TRUE(qeltest::sameAsWhole(whole, qeltest::runToUnicode(cnv, in, {}, 4)));
-        // Room for one unit: 35 do not fit the overflow.
-        qeltest::ToURun tight = qeltest::runToUnicode(cnv, in, {}, 1);
-        EXPECT_EQ(tight.error, U_INTERNAL_PROGRAM_ERROR);
-        EXPECT_EQ(tight.out, u"&");
+        EXPECT_TRUE(qeltest::sameAsWhole(whole, qeltest::runToUnicode(cnv, in, {}, 1)));
     }
 }
 
