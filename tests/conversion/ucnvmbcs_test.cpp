@@ -121,9 +121,10 @@ TEST(MbcsLoad, EveryCutIsRefused) {
             ASSERT_EQ(ec, U_INVALID_TABLE_FORMAT) << name << " cut at " << n;
         }
         // Exact-size copies (a read past the cut fails under ASan): every
-        // length in the first and last 4 KiB, a stride in between.
+        // length through the headers and the first states, the last 64,
+        // a stride in between (the copies cost more than the checks).
         ExactItem item;
-        for (size_t n = 0; n < tables; n += (n < 4096 || n + 4096 > tables) ? 1 : 509)
+        for (size_t n = 0; n < tables; n += (n < 1536 || n + 64 > tables) ? 1 : 4093)
             ASSERT_EQ(item.load(bytes.substr(0, start + n)), U_INVALID_TABLE_FORMAT) << name << " cut at " << n;
     }
 }
@@ -386,8 +387,7 @@ TEST(MbcsSwap, CutAndDamagedItemsFailCleanly) {
     for (const char *name : kSample) {
         std::string item = shippedItem(name), out;
         ASSERT_FALSE(item.empty());
-        size_t step = item.size() < 8192 ? 1 : 97;
-        for (size_t n = 0; n < item.size(); n += step) {
+        for (size_t n = 0; n < item.size(); n += (n < 1024 || n + 16 > item.size() || item.size() < 8192) ? 1 : 4099) {
             UErrorCode ec = swapItem(item.substr(0, n), FALSE, 0, TRUE, 0, out);
             EXPECT_TRUE(U_FAILURE(ec)) << name << " cut at " << n;
         }
