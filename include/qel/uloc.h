@@ -218,4 +218,32 @@ U_CAPI int32_t U_EXPORT2 uloc_getKeywordValue(const char *localeID, const char *
 U_CAPI int32_t U_EXPORT2 uloc_setKeywordValue(const char *keywordName, const char *keywordValue, char *buffer,
                                               int32_t bufferCapacity, UErrorCode *status);
 
+/**
+ * The BCP 47 language tag (RFC 5646) of a locale identifier, for instance
+ * "he-IL" for iw_IL, "de-posix" for de__POSIX, "de-u-co-phonebk" for
+ * de@collation=phonebook, "en-US-x-foo" for en_US@x=foo. The identifier is
+ * canonicalized first; the empty identifier and root give "und". Withdrawn
+ * language codes (iw, ji, in) become their replacements; variants are
+ * lowercased and sorted; LDML keywords become the "u" extension (keys and
+ * types after CLDR's BCP 47 mappings), one-letter keywords other
+ * extensions and the keyword "x" private use. What a tag cannot express is
+ * dropped, or with strict is U_ILLEGAL_ARGUMENT_ERROR (returning 0).
+ * Returns the tag's length; the result follows the convention above.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_toLanguageTag(const char *localeID, char *langtag, int32_t langtagCapacity,
+                                            UBool strict, UErrorCode *err);
+
+/**
+ * The locale identifier of a BCP 47 language tag: "en-US-x-foo" gives
+ * en_US@x=foo, "x-foo" und@x=foo, "zh-yue-HK" yue_HK (the extended
+ * language), the grandfathered "i-klingon" tlh; "und" is the empty
+ * language. The tag is parsed in RFC 5646 order up to the first subtag
+ * that does not fit (or a repeated variant or extension); a malformed tag
+ * is not an error: when parsedLength is not null it receives the number of
+ * characters used. Returns the identifier's length; the result follows
+ * the convention above. A null tag is U_ILLEGAL_ARGUMENT_ERROR.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_forLanguageTag(const char *langtag, char *localeID, int32_t localeIDCapacity,
+                                             int32_t *parsedLength, UErrorCode *err);
+
 #endif /* QEL_ULOC_H */

@@ -1407,6 +1407,18 @@ void localeIdentifiers() {
     uloc_setDefault("fr_CA", &status);
     uloc_setDefault(nullptr, &status);
     sink(uloc_getISOLanguages());
+    // Language tags both ways (the parser's subtag lists are heap blocks).
+    static const char *const tagIDs[] = {"de@collation=phonebook", "en_US@x=foo;a=bb", "", "root"};
+    for (const char *id : tagIDs) {
+        status = U_ZERO_ERROR;
+        uloc_toLanguageTag(id, buf, sizeof(buf), FALSE, &status);
+    }
+    static const char *const tags[] = {"en-US-x-foo", "zh-yue-HK", "i-klingon", "de-u-co-phonebk-a-bb-1901"};
+    for (const char *tag : tags) {
+        status = U_ZERO_ERROR;
+        int32_t parsed = 0;
+        uloc_forLanguageTag(tag, buf, sizeof(buf), &parsed, &status);
+    }
 }
 
 // Locale objects with inline and heap names, keyword enumerations, the
