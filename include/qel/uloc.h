@@ -246,4 +246,26 @@ U_CAPI int32_t U_EXPORT2 uloc_toLanguageTag(const char *localeID, char *langtag,
 U_CAPI int32_t U_EXPORT2 uloc_forLanguageTag(const char *langtag, char *localeID, int32_t localeIDCapacity,
                                              int32_t *parsedLength, UErrorCode *err);
 
+/**
+ * The Windows language code identifier (LCID) of a locale identifier, used
+ * as given (not canonicalized): an entry of the table for the identifier,
+ * else for its longest prefix ending before '_' or '@' (en_XX gives the
+ * LCID of en, 0x0009), else the language's own LCID when the language is
+ * known; 0 when it is not (or localeID is unreadable). Null: the default
+ * locale.
+ */
+U_CAPI uint32_t U_EXPORT2 uloc_getLCID(const char *localeID);
+
+/**
+ * The locale identifier of a Windows LCID: the identifier of the first
+ * table entry with the whole LCID, else the language alone (0x0407 gives
+ * de_DE, 0x7C07 de, 0x0000 root). An LCID of unknown primary language
+ * (lcid & 0x3FF) is U_ILLEGAL_ARGUMENT_ERROR with 0. Unlike the usual
+ * convention the identifier is written only together with its NUL: a
+ * capacity below length + 1 is U_BUFFER_OVERFLOW_ERROR and leaves the
+ * buffer untouched. Returns the identifier's length.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getLocaleForLCID(uint32_t hostid, char *locale, int32_t localeCapacity,
+                                               UErrorCode *status);
+
 #endif /* QEL_ULOC_H */
