@@ -810,3 +810,23 @@ static_assert(UCNV_SET_FILTER_NONE == 0 && UCNV_SET_FILTER_2022_CN == 2 && UCNV_
                   UCNV_SET_FILTER_GR94DBCS == 4 && UCNV_SET_FILTER_HZ == 5,
               "filter numbers of ucnv_extAddToUnicodeSet");
 static_assert(UCNV_ROUNDTRIP_SET == 0, "set choice 0 of ucnv_extAddToUnicodeSet is the round-trip set");
+
+U_CFUNC_HIDDEN UBool ucnv_MBCSIsLeadByte(const UConverter *cnv, char byte) {
+    const UConverterMBCSTable *m = &cnv->sharedData->mbcs;
+    return (UBool)MBCS_ENTRY_IS_TRANSITION(m->states[0][(uint8_t)byte]);
+}
+
+U_CFUNC_HIDDEN UConverterType ucnv_MBCSGetType(const UConverter *cnv) {
+    const UConverterSharedData *sd = cnv->sharedData;
+    if (sd->mbcs.stateCount == 1) return UCNV_SBCS;
+    if (sd->mbcs.outputKind == MBCS_OUTPUT_2_SISO) return UCNV_EBCDIC_STATEFUL;
+    if (sd->staticHeader->minCharBytes == 2 && sd->staticHeader->maxCharBytes == 2) return UCNV_DBCS;
+    return UCNV_MBCS;
+}
+
+U_CFUNC_HIDDEN void ucnv_MBCSGetStarters(const UConverter *cnv, UBool starters[256], UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return;
+    const UConverterMBCSTable *m = &cnv->sharedData->mbcs;
+    const int32_t *state0 = m->states[m->dbcsOnlyInitialState];
+    for (int32_t b = 0; b < 256; ++b) starters[b] = (UBool)MBCS_ENTRY_IS_TRANSITION(state0[b]);
+}

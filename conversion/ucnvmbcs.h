@@ -151,6 +151,19 @@ static inline UBool ucnv_MBCSFallbackAllowed(UBool useFallback, UChar32 c) {
     return (UBool)(useFallback || (0xe000 <= c && c <= 0xf8ff) || c >= 0xf0000);
 }
 
+/** Whether byte starts a multi-byte character: state 0's entry for it is a transition. */
+U_CFUNC_HIDDEN UBool ucnv_MBCSIsLeadByte(const UConverter *cnv, char byte);
+
+/**
+ * The converter's kind by its table: UCNV_SBCS for one state,
+ * UCNV_EBCDIC_STATEFUL for SI/SO tables, UCNV_DBCS when the static header
+ * says two bytes at least and at most, else UCNV_MBCS.
+ */
+U_CFUNC_HIDDEN UConverterType ucnv_MBCSGetType(const UConverter *cnv);
+
+/** starters[b]: byte b begins a multi-byte character from the initial state. */
+U_CFUNC_HIDDEN void ucnv_MBCSGetStarters(const UConverter *cnv, UBool starters[256], UErrorCode *pErrorCode);
+
 /** Which results of a table other converter types take into their sets. */
 typedef enum UConverterSetFilter {
     /** Every mapping. */

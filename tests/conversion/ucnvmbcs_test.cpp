@@ -282,6 +282,39 @@ TEST(MbcsLookup, EbcdicStatefulAndSingleByteForms) {
     EXPECT_EQ(ucnv_MBCSSimpleGetNextUChar(&sbcs.shared(), "\x80", 1, FALSE), 0x20AC);
 }
 
+TEST(MbcsLookup, LeadBytesStartersAndTypes) {
+    struct Case {
+        const char *name;
+        UConverterType type;
+        uint8_t lead, single;
+    };
+    const Case cases[] = {{"windows-1252", UCNV_SBCS, 0, 0x80},
+                          {"shift_jis", UCNV_MBCS, 0x82, 0xB1},
+                          {"ibm-930", UCNV_EBCDIC_STATEFUL, 0, 0xC1},
+                          {"gb18030", UCNV_MBCS, 0x81, 0x41},
+                          {"jisx-212", UCNV_DBCS, 0x30, 0}};
+    for (const Case &c : cases) {
+        MbcsItem item;
+        ASSERT_EQ(item.load(shippedItem(c.name)), U_ZERO_ERROR) << c.name;
+        UConverter cnv;
+        std::memset(&cnv, 0, sizeof cnv);
+        cnv.sharedData = &item.shared();
+        EXPECT_EQ(ucnv_MBCSGetType(&cnv), c.type) << c.name;
+        UBool starters[256];
+        UErrorCode ec = U_ZERO_ERROR;
+        ucnv_MBCSGetStarters(&cnv, starters, &ec);
+        ASSERT_EQ(ec, U_ZERO_ERROR);
+        if (c.lead) {
+            EXPECT_TRUE(ucnv_MBCSIsLeadByte(&cnv, (char)c.lead)) << c.name;
+            EXPECT_TRUE(starters[c.lead]) << c.name;
+        }
+        if (c.single) {
+            EXPECT_FALSE(ucnv_MBCSIsLeadByte(&cnv, (char)c.single)) << c.name;
+            EXPECT_FALSE(starters[c.single]) << c.name;
+        }
+    }
+}
+
 TEST(MbcsLookup, GB18030ComputedRanges) {
     const uint8_t first[] = {0x90, 0x30, 0x81, 0x30}, last[] = {0xE3, 0x32, 0x9A, 0x35},
                   past[] = {0xE3, 0x32, 0x9A, 0x36}, bad[] = {0x81, 0x29, 0x81, 0x30};
