@@ -329,6 +329,26 @@ TEST(SwapTool, PackageRoundTrip) {
     run("rm -rf " + dir);
 }
 
+// Every item of the library's own package has a swap function: the whole
+// package goes to big-endian EBCDIC and back to the same bytes, so a data
+// format added without its swapper fails here, not on a user's machine.
+TEST(SwapTool, ShippedPackageRoundTrip) {
+    struct stat st;
+    const std::string pkg = qeltest::binaryDir() + "/datapackage/qeldt43l.dat";
+    if (qeltest::binaryDir().empty() || stat(tool("swaptool").c_str(), &st) != 0) {
+        GTEST_SKIP() << "swaptool not built";
+    }
+    ASSERT_EQ(stat(pkg.c_str(), &st), 0) << pkg;
+    char dirTemplate[] = "/tmp/qel_swaptool_XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
+    auto run = [&](const std::string &cmd) { return system(cmd.c_str()); };
+    EXPECT_EQ(run(tool("swaptool") + " -b -e " + pkg + " " + dir + "/be.dat"), 0);
+    EXPECT_EQ(run(tool("swaptool") + " -l -a " + dir + "/be.dat " + dir + "/back.dat"), 0);
+    EXPECT_TRUE(readBytes(dir + "/back.dat") == readBytes(pkg));
+    run("rm -rf " + dir);
+}
+
 // The output is replaced only by a complete file: a failed swap leaves an
 // existing output (or, in place, the input) as it was and no temporary
 // file behind; a new output gets the permissions of a plain create.
