@@ -268,4 +268,29 @@ U_CAPI uint32_t U_EXPORT2 uloc_getLCID(const char *localeID);
 U_CAPI int32_t U_EXPORT2 uloc_getLocaleForLCID(uint32_t hostid, char *locale, int32_t localeCapacity,
                                                UErrorCode *status);
 
+/**
+ * The identifier with its most likely script and region added (UTS #35
+ * "Likely Subtags", CLDR's data): en gives en_Latn_US, zh_TW zh_Hant_TW,
+ * und_TW zh_Hant_TW; variants and keywords are kept (en_US_POSIX gives
+ * en_Latn_US_POSIX). The identifier is canonicalized first; the empty
+ * identifier and root are und. Without data for the language the
+ * canonical identifier is returned. A null or empty result buffer, an
+ * identifier too long to canonicalize or a variant subtag of more than 9
+ * characters is U_ILLEGAL_ARGUMENT_ERROR with -1. Returns the length;
+ * the result follows the convention above.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_addLikelySubtags(const char *localeID, char *maximizedLocaleID,
+                                               int32_t maximizedLocaleIDCapacity, UErrorCode *err);
+
+/**
+ * The shortest identifier that uloc_addLikelySubtags maximizes to the same
+ * as localeID: the language alone, else language and region, else
+ * language and script (en_Latn_US gives en, zh_Hant_TW zh_TW); variants and
+ * keywords are kept. When no shorter form maximizes the same (or there is
+ * no data, qaa_Latn_US) the canonical identifier is returned. Errors and
+ * result as uloc_addLikelySubtags.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_minimizeSubtags(const char *localeID, char *minimizedLocaleID,
+                                              int32_t minimizedLocaleIDCapacity, UErrorCode *err);
+
 #endif /* QEL_ULOC_H */

@@ -1419,6 +1419,15 @@ void localeIdentifiers() {
         int32_t parsed = 0;
         uloc_forLanguageTag(tag, buf, sizeof(buf), &parsed, &status);
     }
+    static const char *const likelyIDs[] = {"en", "und_TW", "zh_Hant_TW", "en_US_POSIX", "qaa_Latn_US"};
+    for (const char *id : likelyIDs) {
+        status = U_ZERO_ERROR;
+        uloc_addLikelySubtags(id, buf, sizeof(buf), &status);
+        uloc_minimizeSubtags(id, buf, sizeof(buf), &status);
+    }
+    gSink = gSink + uloc_getLCID("sr_Latn_RS");
+    status = U_ZERO_ERROR;
+    uloc_getLocaleForLCID(0x0409, buf, sizeof(buf), &status);
 }
 
 // Locale objects with inline and heap names, keyword enumerations, the
