@@ -134,10 +134,6 @@ int comparePairs(const TagPair &a, const TagPair &b) {
     if (ra != rb) {
         return ra < rb ? -1 : 1;
     }
-    bool la = a.key[1] != 0, lb = b.key[1] != 0;
-    if (la != lb) {
-        return la ? 1 : -1;  // an explicit "u" singleton before the LDML keys (refused later)
-    }
     return uprv_strcmp(a.key, b.key);
 }
 
@@ -185,8 +181,11 @@ bool convertKeyword(const char *name, const char *value, TagPair &pair) {
         return false;
     }
     char k = asciiLower(name[0]);
+    // A "u" keyword would be a second "u" extension beside the LDML
+    // keywords (RFC 5646 2.2.6), and it reads back as LDML keywords, not as
+    // itself: it cannot be expressed.
     bool ok = k == 'x' ? isSubtagSequence(value, isPrivateUseSubtag)
-                       : (isSingleton(name, 1) && isSubtagSequence(value, isExtensionSubtag));
+                       : (k != 'u' && isSingleton(name, 1) && isSubtagSequence(value, isExtensionSubtag));
     if (!ok) {
         return false;
     }
@@ -254,21 +253,6 @@ bool collectPairs(const char *canonical, UBool strict, TagPair *pairs, int32_t *
     }
     if (!ok) {
         return false;
-    }
-    // An explicit "u" keyword beside LDML keywords would give the tag two
-    // "u" extensions, which RFC 5646 section 2.2.6 forbids: it is dropped.
-    for (int32_t i = 0; i < *count; ++i) {
-        if (pairs[i].key[0] == 'u' && pairs[i].key[1] == 0 && i + 1 < *count && pairs[i + 1].key[1] != 0) {
-            if (strict) {
-                *err = U_ILLEGAL_ARGUMENT_ERROR;
-                return false;
-            }
-            for (int32_t j = i + 1; j < *count; ++j) {
-                pairs[j - 1] = pairs[j];
-            }
-            --*count;
-            break;
-        }
     }
     return true;
 }

@@ -81,9 +81,11 @@ const ToCase kToCases[] = {
     {"en@abcdefghijklmnopqrstuv=abc", "en", "<U_ILLEGAL_ARGUMENT_ERROR>"},  // name of 22 characters
     {"en@x=toolongsubtag", "en", "<U_ILLEGAL_ARGUMENT_ERROR>"},
     {"en@1=abc", "en", "<U_ILLEGAL_ARGUMENT_ERROR>"},  // not a singleton
-    // An explicit "u" keyword beside LDML keywords would give two "u" extensions.
+    // A "u" keyword would be a second "u" extension beside LDML keywords,
+    // and reads back as LDML keywords: it cannot be expressed.
     {"en@u=abc;collation=pinyin", "en-u-co-pinyin", "<U_ILLEGAL_ARGUMENT_ERROR>"},
-    {"en@u=abc", "en-u-abc", "en-u-abc"},
+    {"en@u=abc", "en", "<U_ILLEGAL_ARGUMENT_ERROR>"},
+    {"en@u=co-pinyin", "en", "<U_ILLEGAL_ARGUMENT_ERROR>"},
 };
 
 TEST(LanguageTag, ToLanguageTagTable) {
