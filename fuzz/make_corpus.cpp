@@ -586,6 +586,33 @@ void ulocCorpus() {
     write(t, "25-keywords-of-24", many);
 }
 
+// langtag_fuzz: a small capacity, then the text (a tag and an identifier at once).
+void langtagCorpus() {
+    const std::string t = "langtag_fuzz";
+    clearTarget(t);
+    const char *const texts[][2] = {
+        {"en-us", "en-US"},
+        {"grandfathered", "i-klingon"},
+        {"extlang", "zh-yue-HK"},
+        {"private-use", "x-foo-bar"},
+        {"extensions", "de-DE-1901-a-bb-u-co-phonebk-x-foo"},
+        {"repeated-variant", "en-US-POSIX-posix"},
+        {"lone-x", "en-a-bb-x"},
+        {"u-key-without-type", "en-u-co-a-bb"},
+        {"identifier-keywords", "de@collation=phonebook;currency=DEM;x=foo;a=bb-cc"},
+        {"identifier-timezone", "en_US@timezone=America/New_York"},
+        {"identifier-posix", "en_US_POSIX"},
+        {"likely-und", "und_TW"},
+        {"likely-zzzz", "und_Zzzz_ZZ@x=y"},
+        {"root", "root"},
+    };
+    for (const auto &text : texts) {
+        Bytes b{7};
+        b.insert(b.end(), text[1], text[1] + std::strlen(text[1]));
+        write(t, text[0], b);
+    }
+}
+
 // unames_fuzz: a program (0 a name: a choice byte, 0..3 the choices, 4
 // and 5 invalid ones, then the name; 1 a code point: four bytes; 2 an alias: a property index, 0 being
 // property names, a shuffle seed, then the alias).
@@ -769,6 +796,7 @@ int main(int argc, char **argv) {
     dataCorpora();
     ucaseCorpus();
     ulocCorpus();
+    langtagCorpus();
     unamesCorpus();
     unorm2Corpus();
     resdataCorpus();
