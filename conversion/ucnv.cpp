@@ -10,6 +10,7 @@
 
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
+#include "conversion/ucnvmbcs.h"
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
 #include "foundation/uinvchar.h"
@@ -1518,9 +1519,10 @@ U_CAPI UConverterType U_EXPORT2 ucnv_getType(const UConverter *converter) {
     if (converter == nullptr) {
         return UCNV_UNSUPPORTED_CONVERTER;
     }
-    // Table converters refine their type from their tables (the table
-    // runtime stores it in the static header it uses).
-    return (UConverterType)converter->sharedData->staticHeader->converterType;
+    // Table converters refine their type from their tables: every .cnv
+    // item's static header says UCNV_MBCS.
+    UConverterType type = (UConverterType)converter->sharedData->staticHeader->converterType;
+    return type == UCNV_MBCS ? ucnv_MBCSGetType(converter) : type;
 }
 
 U_CAPI int8_t U_EXPORT2 ucnv_getMaxCharSize(const UConverter *converter) {

@@ -29,7 +29,8 @@
     X(UCNV_UTF32, ucnv_utf32Data)                \
     X(UCNV_CESU8, ucnv_cesu8Data)                \
     X(UCNV_UTF7, ucnv_utf7Data)                  \
-    X(UCNV_IMAP_MAILBOX, ucnv_imapData)
+    X(UCNV_IMAP_MAILBOX, ucnv_imapData)          \
+    X(UCNV_MBCS, ucnv_MBCSData)
 
 #define UCNV_DECLARE_BUILTIN(type, data) U_CFUNC_HIDDEN const UConverterSharedData data;
 UCNV_BUILTIN_CONVERTERS(UCNV_DECLARE_BUILTIN)

@@ -507,3 +507,10 @@ U_CFUNC_HIDDEN void ucnv_extAddToUnicodeSet(const int32_t *cx, const USetAdder *
     SetContext c{sa, which, filter, minLength};
     ucnv_extEnumFromU(cx, addMapping, &c);
 }
+
+U_CFUNC_HIDDEN uint32_t ucnv_extMatchFromUOne(const int32_t *cx, UChar32 c, UBool useFallback) {
+    uint32_t value = 0;
+    if (cx == nullptr) return 0;
+    int32_t match = matchFromU(cx, c, nullptr, 0, nullptr, 0, &value, useFallback, TRUE);
+    return match == 1 ? UCNV_EXT_FROM_U_SUBCHAR1 : match == 2 ? value : 0;
+}

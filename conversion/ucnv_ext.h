@@ -95,6 +95,13 @@ U_CFUNC_HIDDEN UChar32 ucnv_extSimpleMatchToU(const int32_t *cx, const char *sou
  */
 U_CFUNC_HIDDEN int32_t ucnv_extSimpleMatchFromU(const int32_t *cx, UChar32 c, uint32_t *pValue, UBool useFallback);
 
+/**
+ * The complete match of the code point c alone (no further input): its
+ * from-Unicode value (result bytes through ucnv_extFromUBytes, or
+ * UCNV_EXT_FROM_U_SUBCHAR1), 0 when the extension does not map c alone.
+ */
+U_CFUNC_HIDDEN uint32_t ucnv_extMatchFromUOne(const int32_t *cx, UChar32 c, UBool useFallback);
+
 /** The from-Unicode trie value of the first code point c (0 = none). */
 U_CFUNC_HIDDEN uint32_t ucnv_extFromUFirstValue(const int32_t *cx, UChar32 c);
 
