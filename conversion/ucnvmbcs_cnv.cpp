@@ -229,6 +229,10 @@ inline void writeMapping(UConverter *cnv, const uint8_t *mappingBytes, int32_t l
                          const char *targetLimit, int32_t **offsets, int32_t sourceIndex, UErrorCode *pErrorCode) {
     uint8_t buffer[40];
     int32_t n = 0;
+    if ((uint32_t)length > 32u) {  // mappings have 1..31 bytes
+        *pErrorCode = U_INTERNAL_PROGRAM_ERROR;
+        return;
+    }
     if (cnv->sharedData->mbcs.outputKind == MBCS_OUTPUT_2_SISO) {
         if (length == 1 && cnv->fromUState == kDoubleByteMode) {
             buffer[n++] = kSI;

@@ -131,11 +131,13 @@ check("-l lists the Unicode converters", r.returncode == 0 and all(
     n in rows for n in ("UTF-8", "UTF-16", "UTF-16BE", "UTF-32LE", "UTF-7", "CESU-8", "IMAP-mailbox-name")), r)
 check("-l gives their other names", "csUTF8" in rows.get("UTF-8", []) and "latin1" in rows.get("ISO-8859-1", [])
       and "UTF-7-IMAP" in rows.get("IMAP-mailbox-name", []), r)
-# Names from -l open (here an alias of each listed converter).
+# Names from -l open (here an alias of each listed converter). Double-byte
+# tables have no mapping of "A": refusing the character shows they opened.
 for name, aliases in rows.items():
     for n in [name] + aliases[:1]:
         r = run(["-f", "UTF-8", "-t", n], stdin=b"A")
-        check("-l name %s opens" % n, r.returncode == 0 and len(r.stdout) > 0, r)
+        check("-l name %s opens" % n, (r.returncode == 0 and len(r.stdout) > 0) or
+              (r.returncode == 1 and b"cannot convert U+0041 at byte offset 0" in r.stderr), r)
 r = run(["--help"])
 check("--help", r.returncode == 0 and b"--from-callback" in r.stdout, r)
 
