@@ -1,6 +1,8 @@
 // UTF-8 <-> UTF-16 transformations and UTF-8 validation of qel on real
-// translated text, against glibc iconv, libunistring and simdjson's UTF-8
-// validator in the same run.
+// translated text, against glibc iconv, libunistring, encoding_rs's
+// converters and validator, and simdjson's UTF-8 validator in the same run.
+// A peer that is not installed is left out (encoding_rs: see
+// scripts/install-bench-peers).
 //
 // Corpora: about 2 MiB per language of the translated messages of the
 // gettext catalogs on this machine (bench/corpus), the text repeated when
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +26,14 @@
 #endif
 #if QEL_HAVE_SIMDJSON
 #include <simdjson.h>
+#endif
+#if QEL_HAVE_ENCODING_RS
+// The C entry points of bench/encoding_rs_peer (a Rust staticlib).
+extern "C" {
+ptrdiff_t qel_peer_encoding_rs_utf8_to_utf16(const uint8_t *src, size_t srcLen, uint16_t *dst, size_t dstLen);
+ptrdiff_t qel_peer_encoding_rs_utf16_to_utf8(const uint16_t *src, size_t srcLen, uint8_t *dst, size_t dstLen);
+size_t qel_peer_encoding_rs_utf8_valid_up_to(const uint8_t *src, size_t srcLen);
+}
 #endif
 
 namespace {
@@ -223,6 +234,62 @@ void validateUnistring(benchmark::State &state) {
 }
 #endif
 
+#if QEL_HAVE_ENCODING_RS
+// encoding_rs replaces ill-formed input as qel does; the corpora are
+// well-formed, so every converter does the same work.
+void fromUtf8EncodingRs(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    std::vector<uint16_t> out(s.size() + 1);
+    if (qel_peer_encoding_rs_utf8_to_utf16(reinterpret_cast<const uint8_t *>(s.data()), s.size(), out.data(),
+                                           out.size()) != ptrdiff_t(utf16(int(state.range(0))).size())) {
+        state.SkipWithError("encoding_rs and qel disagree on the UTF-16 length");
+        return;
+    }
+    for (auto _ : state) {
+        ptrdiff_t n = qel_peer_encoding_rs_utf8_to_utf16(reinterpret_cast<const uint8_t *>(s.data()), s.size(),
+                                                         out.data(), out.size());
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void toUtf8EncodingRs(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar> &u = utf16(int(state.range(0)));
+    // encoding_rs asks for three bytes per unit, whatever the text.
+    std::vector<uint8_t> out(3 * u.size() + 1);
+    if (qel_peer_encoding_rs_utf16_to_utf8(reinterpret_cast<const uint16_t *>(u.data()), u.size(), out.data(),
+                                           out.size()) != ptrdiff_t(s.size())) {
+        state.SkipWithError("encoding_rs and qel disagree on the UTF-8 length");
+        return;
+    }
+    for (auto _ : state) {
+        ptrdiff_t n = qel_peer_encoding_rs_utf16_to_utf8(reinterpret_cast<const uint16_t *>(u.data()), u.size(),
+                                                         out.data(), out.size());
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void validateEncodingRs(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    if (qel_peer_encoding_rs_utf8_valid_up_to(reinterpret_cast<const uint8_t *>(s.data()), s.size()) != s.size()) {
+        state.SkipWithError("encoding_rs finds the corpus ill-formed");
+        return;
+    }
+    for (auto _ : state) {
+        size_t n = qel_peer_encoding_rs_utf8_valid_up_to(reinterpret_cast<const uint8_t *>(s.data()), s.size());
+        benchmark::DoNotOptimize(n);
+    }
+    done(state, s);
+}
+#endif
+
 #if QEL_HAVE_SIMDJSON
 void validateSimdjson(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
@@ -258,6 +325,11 @@ BENCHMARK(validateUnistring)->Apply(corpora);
 #endif
 #if QEL_HAVE_SIMDJSON
 BENCHMARK(validateSimdjson)->Apply(corpora);
+#endif
+#if QEL_HAVE_ENCODING_RS
+BENCHMARK(fromUtf8EncodingRs)->Apply(corpora);
+BENCHMARK(toUtf8EncodingRs)->Apply(corpora);
+BENCHMARK(validateEncodingRs)->Apply(corpora);
 #endif
 
 BENCHMARK_MAIN();
