@@ -1,22 +1,28 @@
 # qel_data_package(<target> NAME <package> MANIFEST <manifest> OUTPUT <file.dat>
-#                  [TREE <dir>] [DEPENDS <files or targets...>])
+#                  [TREE <dir>] [MANIFESTS <manifest...>] [DEPENDS <files or targets...>])
 #
 # Builds the package <file.dat> with pkgtool from the items the manifest
 # lists ("<item name> <file> [<producing target>]" a line; files relative to
-# the manifest's folder or, after "build:", to the build tree). With TREE,
+# the manifest's folder or, after "build:", to the build tree), and those of
+# MANIFESTS (manifests written at build time, such as qel_resource_bundles's;
+# name their producers in DEPENDS). With TREE,
 # the items are also written as single files <dir>/<package>/<item name>
 # for searches of single files. The target builds both.
 function(qel_data_package target)
-  cmake_parse_arguments(P "" "NAME;MANIFEST;OUTPUT;TREE" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(P "" "NAME;MANIFEST;OUTPUT;TREE" "DEPENDS;MANIFESTS" ${ARGN})
   if(NOT P_NAME OR NOT P_MANIFEST OR NOT P_OUTPUT)
     message(FATAL_ERROR "qel_data_package: NAME, MANIFEST and OUTPUT are required")
   endif()
+  set(extra "")
+  foreach(m IN LISTS P_MANIFESTS)
+    list(APPEND extra -m "${m}")
+  endforeach()
   get_filename_component(manifest "${P_MANIFEST}" ABSOLUTE)
   get_filename_component(manifest_dir "${manifest}" DIRECTORY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
 
   # The same reading of the manifest as pkgtool's, for the dependencies.
-  set(deps "${manifest}" ${P_DEPENDS})
+  set(deps "${manifest}" ${P_MANIFESTS} ${P_DEPENDS})
   file(STRINGS "${manifest}" lines)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "#.*" "" line "${line}")
@@ -43,7 +49,7 @@ function(qel_data_package target)
   endforeach()
 
   add_custom_command(OUTPUT "${P_OUTPUT}"
-    COMMAND pkgtool build -o "${P_OUTPUT}" -n "${P_NAME}" -m "${manifest}" -b "${CMAKE_BINARY_DIR}"
+    COMMAND pkgtool build -o "${P_OUTPUT}" -n "${P_NAME}" -m "${manifest}" ${extra} -b "${CMAKE_BINARY_DIR}"
     DEPENDS pkgtool ${deps}
     COMMENT "Building data package ${P_NAME}"
     VERBATIM)
@@ -93,15 +99,16 @@ function(qel_data_library target)
   add_dependencies(${target} ${L_PACKAGE_TARGET})
 endfunction()
 
-# qel_resource_bundles(<target> SOURCES <file.json...> OUTPUT_DIR <dir> [POOL])
+# qel_resource_bundles(<target> SOURCES <file.json...> OUTPUT_DIR <dir> [POOL]
+#                      [TREE <tree>])
 #
 # Compiles resource bundle sources (tools/qelrc/README.md) with qelrc into
 # <dir>/<name>.res, one per source, and writes <dir>/manifest.txt, the
-# pkgtool manifest of what it wrote. With POOL, <dir>/pool.res holds the
-# keys of all the sources and every bundle takes its keys from it. All the
-# sources are compiled in one run.
+# pkgtool manifest of what it wrote (items <tree>/<name>.res with TREE).
+# With POOL, <dir>/pool.res holds the keys of all the sources and every
+# bundle takes its keys from it. All the sources are compiled in one run.
 function(qel_resource_bundles target)
-  cmake_parse_arguments(B "POOL" "OUTPUT_DIR" "SOURCES" ${ARGN})
+  cmake_parse_arguments(B "POOL" "OUTPUT_DIR;TREE" "SOURCES" ${ARGN})
   if(NOT B_OUTPUT_DIR OR NOT B_SOURCES)
     message(FATAL_ERROR "qel_resource_bundles: SOURCES and OUTPUT_DIR are required")
   endif()
@@ -118,9 +125,13 @@ function(qel_resource_bundles target)
     set(pool --write-pool)
     list(APPEND outputs "${B_OUTPUT_DIR}/pool.res")
   endif()
+  set(tree "")
+  if(B_TREE)
+    set(tree --tree "${B_TREE}")
+  endif()
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory "${B_OUTPUT_DIR}"
-    COMMAND qelrc -d "${B_OUTPUT_DIR}" ${pool} --manifest ${sources}
+    COMMAND qelrc -d "${B_OUTPUT_DIR}" ${pool} --manifest ${tree} ${sources}
     DEPENDS qelrc ${sources}
     COMMENT "Compiling resource bundles into ${B_OUTPUT_DIR}"
     VERBATIM)

@@ -901,11 +901,13 @@ TEST_F(UresFixture, OwnPackageAndItsOverlay) {
     UErrorCode status = U_ZERO_ERROR;
     UResourceBundle *b = ures_open(nullptr, "de_AT", &status);
     ASSERT_NE(b, nullptr) << u_errorName(status);
-    EXPECT_EQ(status, U_USING_DEFAULT_WARNING);  // only root exists
+    EXPECT_EQ(status, U_ZERO_ERROR);  // the CLDR locales are in the package
+    EXPECT_STREQ(ures_getLocale(b, &status), "de_AT");
+    // de_AT has no layout of its own: root's, through the fallback.
+    UResourceBundle *layout = ures_getByKeyWithFallback(b, "layout", nullptr, &status);
+    EXPECT_EQ(status, U_USING_DEFAULT_WARNING);
     status = U_ZERO_ERROR;
-    EXPECT_STREQ(ures_getLocale(b, &status), "root");
-    UResourceBundle *layout = ures_getByKey(b, "layout", nullptr, &status);
-    EXPECT_EQ(status, U_ZERO_ERROR);
+    EXPECT_STREQ(ures_getLocaleByType(layout, ULOC_ACTUAL_LOCALE, &status), "root");
     EXPECT_EQ(getString(layout, "characters", status), "left-to-right");
     ures_close(layout);
     ures_close(b);
@@ -921,11 +923,12 @@ TEST_F(UresFixture, OwnPackageAndItsOverlay) {
     EXPECT_EQ(getString(layout, "lines", status), "top-to-bottom");
     ures_close(layout);
     ures_close(b);
-    // res_index has no fallback and lists no locales yet.
+    // res_index lists the package's locales (tests/locale/locdata_test.cpp
+    // checks the list against the bundles).
     status = U_ZERO_ERROR;
     UEnumeration *en = ures_openAvailableLocales(nullptr, &status);
     ASSERT_EQ(status, U_ZERO_ERROR);
-    EXPECT_EQ(uenum_count(en, &status), 0);
+    EXPECT_GT(uenum_count(en, &status), 800);
     uenum_close(en);
     u_cleanup();
     EXPECT_EQ(ures_countCacheEntries(), 0);

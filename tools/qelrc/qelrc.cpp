@@ -1,13 +1,15 @@
 // qelrc: the resource bundle compiler (README.md beside this file).
 //
 //   qelrc [-d <dir>] [--format 1|2] [--write-pool | --pool <pool.res>]
-//         [--manifest] <source.json>...
+//         [--manifest [--tree <tree>]] <source.json>...
 //       Compiles every <name>.json into <dir>/<name>.res (dir: "."). With
 //       --write-pool, first writes <dir>/pool.res holding the keys of all
 //       the sources, and every bundle takes its keys from it; with --pool,
 //       the bundles take the keys found in an existing pool bundle.
 //       --manifest also writes <dir>/manifest.txt, the pkgtool manifest of
-//       the items written ("<name>.res <name>.res", files beside it).
+//       the items written ("<name>.res <name>.res", files beside it); with
+//       --tree <tree> the items belong to that tree of the package
+//       ("<tree>/<name>.res <name>.res").
 //   qelrc dump [--pool <pool.res>] [-o <out.json>] <file.res>
 //       Writes the source of any bundle, of any byte order and character
 //       family (to standard output without -o).
@@ -31,7 +33,7 @@ namespace {
 
 int usage() {
     fprintf(stderr,
-            "usage: qelrc [-d <dir>] [--format 1|2] [--write-pool | --pool <pool.res>] [--manifest]\n"
+            "usage: qelrc [-d <dir>] [--format 1|2] [--write-pool | --pool <pool.res>] [--manifest [--tree <tree>]]\n"
             "             <source.json>...\n"
             "       qelrc dump [--pool <pool.res>] [-o <out.json>] <file.res>\n");
     return 2;
@@ -118,7 +120,7 @@ int dump(int argc, char **argv) {
 }
 
 int compile(int argc, char **argv) {
-    std::string dir = ".", poolPath;
+    std::string dir = ".", poolPath, tree;
     bool manifest = false;
     int format = 2;
     bool writePool = false;
@@ -131,6 +133,11 @@ int compile(int argc, char **argv) {
             poolPath = argv[++i];
         } else if (a == "--manifest") {
             manifest = true;
+        } else if (a == "--tree" && i + 1 < argc) {
+            tree = argv[++i];
+            if (tree.empty() || tree.find_first_of("/ \t") != std::string::npos) {
+                return usage();
+            }
         } else if (a == "--format" && i + 1 < argc) {
             std::string f = argv[++i];
             if (f != "1" && f != "2") {
@@ -145,7 +152,7 @@ int compile(int argc, char **argv) {
             inputs.push_back(a);
         }
     }
-    if (inputs.empty() || (writePool && !poolPath.empty()) || (format == 1 && (writePool || !poolPath.empty()))) {
+    if (inputs.empty() || (!tree.empty() && !manifest) || (writePool && !poolPath.empty()) || (format == 1 && (writePool || !poolPath.empty()))) {
         return usage();
     }
     std::vector<qelrc::Bundle> bundles(inputs.size());
@@ -201,7 +208,7 @@ int compile(int argc, char **argv) {
     if (manifest) {
         std::string m = "# Written by qelrc: the bundles of this folder, for pkgtool build -m.\n";
         for (const std::string &name : written) {
-            m += name + ".res " + name + ".res\n";
+            m += (tree.empty() ? "" : tree + "/") + name + ".res " + name + ".res\n";
         }
         if (!writeFile(dir + "/manifest.txt", m.data(), m.size())) {
             return fail("cannot write " + dir + "/manifest.txt");

@@ -18,17 +18,25 @@ extern "C" const DataHeader U_QEL_DATA_ENTRY_POINT;
 
 namespace {
 
+// The items of datapackage/manifest.txt and of the manifests the build
+// writes beside it (the compiled locale bundles), '|'-separated.
 std::vector<std::string> manifestItems() {
-    std::vector<std::string> items;
-    std::ifstream in(QEL_DATA_TEST_MANIFEST);
-    EXPECT_TRUE(in.good());
-    std::string line;
-    while (std::getline(in, line)) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string name;
-        if (words >> name) {
-            items.push_back(name);
+    std::vector<std::string> items, manifests{QEL_DATA_TEST_MANIFEST};
+    std::istringstream built(QEL_DATA_TEST_BUILT_MANIFESTS);
+    for (std::string m; std::getline(built, m, '|');) {
+        manifests.push_back(m);
+    }
+    for (const std::string &m : manifests) {
+        std::ifstream in(m);
+        EXPECT_TRUE(in.good()) << m;
+        std::string line;
+        while (std::getline(in, line)) {
+            line = line.substr(0, line.find('#'));
+            std::istringstream words(line);
+            std::string name;
+            if (words >> name) {
+                items.push_back(name);
+            }
         }
     }
     return items;
