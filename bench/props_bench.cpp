@@ -1,13 +1,20 @@
-// General property lookups over a mixed-script text and over a sweep of all
-// code points (argument 0 and 1), the library against
-// utf8proc and libunistring in the same run: the general category of every
-// code point, and further lookups (the letter test u_isalpha, and
-// Alphabetic and the script against libunistring, which also has them).
+// General property lookups, the library against utf8proc and libunistring
+// in the same run: the general category of every code point, the letter
+// test (u_isalpha), and Alphabetic and the script against libunistring,
+// which also has them.
+//
+// Inputs (the benchmark argument, named in the label): the code points of
+// up to 2 MiB of real translated text per language (the gettext catalogs
+// on this machine, bench/corpus.h, not repeated) for the languages of the
+// UTF benchmark, one text of every language mixed, a generated mixed-script
+// text of 64K code points, and a sweep of all code points in order.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "qel/uchar.h"
 #include "qel/uscript.h"
 
@@ -57,125 +64,128 @@ const std::vector<UChar32> &sweep() {
     return t;
 }
 
-// Argument 0: the mixed-script text; 1: the sweep of all code points.
-const std::vector<UChar32> &input(const benchmark::State &state) { return state.range(0) == 0 ? text() : sweep(); }
+constexpr size_t kCorpusBytes = 2u << 20;
+
+struct Corpus {
+    const char *name;
+    std::vector<std::string> langs;  // empty: every language
+};
+
+const Corpus kCorpora[] = {
+    {"fr", {"fr"}}, {"de", {"de"}}, {"pl", {"pl"}}, {"tr", {"tr"}}, {"vi", {"vi"}},       {"ru", {"ru"}},
+    {"uk", {"uk"}}, {"el", {"el"}}, {"ar", {"ar"}}, {"he", {"he"}}, {"fa", {"fa"}},       {"hi", {"hi"}},
+    {"th", {"th"}}, {"ka", {"ka"}}, {"ja", {"ja"}}, {"zh_CN", {"zh_CN"}}, {"ko", {"ko"}}, {"mixed", {}},
+};
+constexpr int kCorpusCount = int(sizeof kCorpora / sizeof kCorpora[0]);
+// The arguments after the corpora.
+constexpr int kGenerated = kCorpusCount, kSweep = kCorpusCount + 1;
+
+const std::vector<UChar32> &corpus(int k) {
+    static std::vector<std::vector<UChar32>> texts(kCorpusCount);
+    static std::vector<bool> built(kCorpusCount);
+    if (!built[size_t(k)]) {
+        texts[size_t(k)] = qelbench::codePoints(qelbench::catalogText(kCorpora[k].langs, kCorpusBytes));
+        built[size_t(k)] = true;
+    }
+    return texts[size_t(k)];
+}
+
+// The input of the benchmark's argument, labelled; null (and the
+// benchmark skipped) when there is no catalog text for the corpus.
+const std::vector<UChar32> *input(benchmark::State &state) {
+    const int k = int(state.range(0));
+    const std::vector<UChar32> *t;
+    if (k == kGenerated) {
+        t = &text();
+        state.SetLabel("generated");
+    } else if (k == kSweep) {
+        t = &sweep();
+        state.SetLabel("sweep");
+    } else {
+        t = &corpus(k);
+        state.SetLabel(kCorpora[k].name);
+    }
+    if (t->empty()) {
+        state.SkipWithError("no catalog text for this corpus");
+        return nullptr;
+    }
+    return t;
+}
+
+// Runs lookup on every code point of the input, summing the results.
+template <typename Lookup>
+void run(benchmark::State &state, Lookup lookup) {
+    const std::vector<UChar32> *t = input(state);
+    if (t == nullptr) return;
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (UChar32 c : *t) sum += lookup(c);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t->size()));
+}
+
+void inputs(benchmark::internal::Benchmark *b) {
+    for (int k = 0; k <= kSweep; ++k) b->Arg(k);
+}
 
 void BM_qel_charType(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += static_cast<uint32_t>(u_charType(c));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(u_charType(c)); });
 }
-BENCHMARK(BM_qel_charType)->Arg(0)->Arg(1);
+BENCHMARK(BM_qel_charType)->Apply(inputs);
 
 void BM_qel_isalpha(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += u_isalpha(c) != 0;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(u_isalpha(c) != 0); });
 }
-BENCHMARK(BM_qel_isalpha)->Arg(0)->Arg(1);
+BENCHMARK(BM_qel_isalpha)->Apply(inputs);
 
 void BM_qel_alphabetic(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += u_isUAlphabetic(c) != 0;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(u_isUAlphabetic(c) != 0); });
 }
-BENCHMARK(BM_qel_alphabetic)->Arg(0)->Arg(1);
+BENCHMARK(BM_qel_alphabetic)->Apply(inputs);
 
 void BM_qel_script(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        UErrorCode e = U_ZERO_ERROR;
-        for (UChar32 c : t) sum += static_cast<uint32_t>(uscript_getScript(c, &e));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    UErrorCode e = U_ZERO_ERROR;
+    run(state, [&e](UChar32 c) { return static_cast<uint32_t>(uscript_getScript(c, &e)); });
 }
-BENCHMARK(BM_qel_script)->Arg(0)->Arg(1);
+BENCHMARK(BM_qel_script)->Apply(inputs);
 
 #if QEL_HAVE_UTF8PROC
 void BM_utf8proc_category(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += static_cast<uint32_t>(utf8proc_get_property(c)->category);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(utf8proc_get_property(c)->category); });
 }
-BENCHMARK(BM_utf8proc_category)->Arg(0)->Arg(1);
+BENCHMARK(BM_utf8proc_category)->Apply(inputs);
 
 void BM_utf8proc_isalpha(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) {
-            int cat = utf8proc_get_property(c)->category;
-            sum += cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_LO;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) {
+        int cat = utf8proc_get_property(c)->category;
+        return static_cast<uint32_t>(cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_LO);
+    });
 }
-BENCHMARK(BM_utf8proc_isalpha)->Arg(0)->Arg(1);
+BENCHMARK(BM_utf8proc_isalpha)->Apply(inputs);
 #endif
 
 #if QEL_HAVE_UNISTRING
 void BM_unistring_category(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += uc_general_category(static_cast<ucs4_t>(c)).bitmask;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return uc_general_category(static_cast<ucs4_t>(c)).bitmask; });
 }
-BENCHMARK(BM_unistring_category)->Arg(0)->Arg(1);
+BENCHMARK(BM_unistring_category)->Apply(inputs);
 
 void BM_unistring_isalpha(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += uc_is_alpha(static_cast<ucs4_t>(c));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(uc_is_alpha(static_cast<ucs4_t>(c))); });
 }
-BENCHMARK(BM_unistring_isalpha)->Arg(0)->Arg(1);
+BENCHMARK(BM_unistring_isalpha)->Apply(inputs);
 
 void BM_unistring_alphabetic(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (UChar32 c : t) sum += uc_is_property_alphabetic(static_cast<ucs4_t>(c));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(uc_is_property_alphabetic(static_cast<ucs4_t>(c))); });
 }
-BENCHMARK(BM_unistring_alphabetic)->Arg(0)->Arg(1);
+BENCHMARK(BM_unistring_alphabetic)->Apply(inputs);
 
 void BM_unistring_script(benchmark::State &state) {
-    const std::vector<UChar32> &t = input(state);
-    for (auto _ : state) {
-        uintptr_t sum = 0;
-        for (UChar32 c : t) sum += reinterpret_cast<uintptr_t>(uc_script(static_cast<ucs4_t>(c)));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
+    // The script's address stands for it (libunistring returns a pointer).
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(uc_script(static_cast<ucs4_t>(c)))); });
 }
-BENCHMARK(BM_unistring_script)->Arg(0)->Arg(1);
+BENCHMARK(BM_unistring_script)->Apply(inputs);
 #endif
 
 }  // namespace
