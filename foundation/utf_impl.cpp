@@ -69,39 +69,27 @@ utf8_nextCharSafeBody(const uint8_t *s, int32_t *pi, int32_t length, UChar32 c, 
         /* A trail byte or 0xFE/0xFF where a character should start. */
         return errorValue(0, strict);
     }
+    /*
+     * Each trail byte is checked before the next one is read: a sequence
+     * ends at the first byte that is not a trail byte (that byte is not
+     * part of it), and the announced bytes after it are never touched.
+     */
     UChar32 cp = c & ((1 << (6 - count)) - 1);
-    bool illegal = false;
-    switch (count) {
-    case 4:
-    case 5:
-        /* Five- and six-byte forms are outside RFC 3629. */
-        illegal = true;
-        break;
-    case 3: {
-        uint8_t t = s[i++];
-        cp = (cp << 6) | (t & 0x3f);
-        if (cp >= 0x110) {
-            /* Above U+10FFFF (F4 90.. and F5..F7 leads). */
+    bool illegal = count > 3; /* five- and six-byte forms are outside RFC 3629 */
+    for (int32_t k = 0; k < count && !illegal; ++k) {
+        const uint8_t t = s[i + k];
+        if (!U8_IS_TRAIL(t)) {
             illegal = true;
             break;
         }
-        illegal = !U8_IS_TRAIL(t);
-        U_FALLTHROUGH;
-    }
-    case 2: {
-        uint8_t t = s[i++];
         cp = (cp << 6) | (t & 0x3f);
-        illegal |= !U8_IS_TRAIL(t);
-        U_FALLTHROUGH;
+        if (k == 0 && count == 3 && cp >= 0x110) {
+            /* Above U+10FFFF (F4 90.. and F5..F7 leads). */
+            illegal = true;
+        }
     }
-    case 1: {
-        uint8_t t = s[i++];
-        cp = (cp << 6) | (t & 0x3f);
-        illegal |= !U8_IS_TRAIL(t);
-        break;
-    }
-    default:
-        break;
+    if (!illegal) {
+        i += count;
     }
     if (illegal || cp < kMinLegal[count] || (U_IS_SURROGATE(cp) && strict != -2)) {
         /* Ill-formed: consume the lead byte and the trail bytes it announced. */

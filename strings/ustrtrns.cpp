@@ -662,6 +662,105 @@ void countUtf8Sse2(const uint8_t *&src, const uint8_t *limit, int32_t &length) {
     src = s;
 }
 
+/*
+ * Byte shuffles that gather the 16-bit lanes at the set bits of an 8-bit
+ * mask to the front, in order (the other lanes become zero), one per mask.
+ */
+struct LanePacks {
+    alignas(16) uint8_t at[256][16];
+    constexpr LanePacks() : at() {
+        for (int m = 0; m < 256; ++m) {
+            int j = 0;
+            for (int k = 0; k < 8; ++k) {
+                if ((m >> k) & 1) {
+                    at[m][2 * j] = (uint8_t)(2 * k);
+                    at[m][2 * j + 1] = (uint8_t)(2 * k + 1);
+                    ++j;
+                }
+            }
+            for (; j < 8; ++j) {
+                at[m][2 * j] = at[m][2 * j + 1] = 0x80;
+            }
+        }
+    }
+};
+
+constexpr LanePacks kLanePacks;
+
+/*
+ * Writes the units of v0 (byte positions 0..7) and v1 (8..15) at the set
+ * bits of starts, in order. Each half is stored as eight units, so up to
+ * eight units of scratch land past the result: the caller keeps room for
+ * them, and enough source after the block that what follows covers them.
+ */
+__attribute__((target("ssse3"))) inline void packUnits(UChar *&d, __m128i v0, __m128i v1, uint32_t starts) {
+    const uint32_t m0 = starts & 0xff, m1 = (starts >> 8) & 0xff;
+    const __m128i p0 = _mm_shuffle_epi8(v0, _mm_load_si128(reinterpret_cast<const __m128i *>(kLanePacks.at[m0])));
+    const __m128i p1 = _mm_shuffle_epi8(v1, _mm_load_si128(reinterpret_cast<const __m128i *>(kLanePacks.at[m1])));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), p0);
+    d += __builtin_popcount(m0);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), p1);
+    d += __builtin_popcount(m1);
+}
+
+/* As utf8Block16, the units gathered by shuffles (d has room for 16 units, see packUnits). */
+__attribute__((target("ssse3"))) inline bool utf8Block16Ssse3(const uint8_t *&s, UChar *&d) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i zero = _mm_setzero_si128();
+    if (_mm_movemask_epi8(x) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(x, zero));
+        s += 16;
+        d += 16;
+        return true;
+    }
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 1));
+    uint32_t starts;
+    int consumed;
+    if (!utf8Block(classify16(x, x1), 16, starts, consumed)) {
+        return false;
+    }
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 2));
+    packUnits(d, unitsOf8(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(x1, zero), _mm_unpacklo_epi8(x2, zero)),
+              unitsOf8(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(x1, zero), _mm_unpackhi_epi8(x2, zero)), starts);
+    s += consumed;
+    return true;
+}
+
+/*
+ * The bound of the shuffled blocks: source that must remain after a block
+ * so that what follows covers its scratch. Eight units need at most 48
+ * bytes, whatever the bytes are (an ill-formed sequence of the six-byte
+ * scheme yields one substitute, a lenient one at least one unit per four
+ * bytes).
+ */
+constexpr ptrdiff_t kScratchCover = 48;
+
+/*
+ * The bulk loop of the SSSE3 path: shuffled blocks while the source holds
+ * a block and its cover, then the blocks of the SSE2 path, which write
+ * exactly what they convert, for the rest.
+ */
+__attribute__((target("ssse3"))) void bulkFromUtf8Ssse3(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
+                                                        UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    while (limit - s >= 16 + kScratchCover && dLimit - d >= 16) {
+        if (utf8Block16Ssse3(s, d)) {
+            continue;
+        }
+        if (threeByteRun(s, limit, d, dLimit)) {
+            continue;
+        }
+        if (!stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d) || !stepChar(s, d)) {
+            break;
+        }
+    }
+    bulkFromUtf8Sse2(s, limit, d, dLimit);
+    src = s;
+    dst = d;
+}
+
 __attribute__((target("avx2"))) inline Utf8BlockMasks classify32(__m256i x, __m256i x1) {
     Utf8BlockMasks m;
     m.ascii = ~(uint32_t)_mm256_movemask_epi8(x);
@@ -696,7 +795,7 @@ __attribute__((target("avx2"))) inline __m256i widen16(const uint8_t *p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
 
-/* Thirty-two bytes of UTF-8 (s has 34 readable bytes, d room for 32 units). */
+/* Thirty-two bytes of UTF-8 (s has 34 readable bytes, d room for 32 units; see packUnits). */
 __attribute__((target("avx2"))) inline bool utf8Block32(const uint8_t *&s, UChar *&d) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
     if (_mm256_movemask_epi8(x) == 0) {
@@ -712,43 +811,23 @@ __attribute__((target("avx2"))) inline bool utf8Block32(const uint8_t *&s, UChar
                    consumed)) {
         return false;
     }
-    UChar values[32];
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(values), unitsOf16(widen16(s), widen16(s + 1), widen16(s + 2)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(values + 16),
-                        unitsOf16(widen16(s + 16), widen16(s + 17), widen16(s + 18)));
-    compactUnits(d, values, starts);
+    const __m256i lo = unitsOf16(widen16(s), widen16(s + 1), widen16(s + 2));
+    const __m256i hi = unitsOf16(widen16(s + 16), widen16(s + 17), widen16(s + 18));
+    packUnits(d, _mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1), starts & 0xffff);
+    packUnits(d, _mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1), starts >> 16);
     s += consumed;
     return true;
 }
 
-__attribute__((target("avx2"))) inline bool countBlock32(const uint8_t *&s, int32_t &length) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
-    if (_mm256_movemask_epi8(x) == 0) {
-        s += 32;
-        length += 32;
-        return true;
-    }
-    uint32_t starts;
-    int consumed;
-    if (!utf8Block(classify32(x, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 1))), 32, starts,
-                   consumed)) {
-        return false;
-    }
-    length += __builtin_popcount(starts);
-    s += consumed;
-    return true;
-}
-
-/* The bulk loop of the AVX2 path (34 readable bytes and 32 units of room per block). */
+/*
+ * The bulk loop of the AVX2 path: blocks of 32 bytes while the source
+ * holds a block, its look-ahead and its cover, then the SSE2 blocks.
+ */
 __attribute__((target("avx2"))) void bulkFromUtf8Avx2(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
                                                       UChar *dLimit) {
     const uint8_t *s = src;
     UChar *d = dst;
-    while (limit - s >= 64 && dLimit - d >= 32) {
-        /* Runs of three-byte characters (CJK) go faster through the word steps than through compaction. */
-        if ((s[0] & 0xf0) == 0xe0 && threeByteRun(s, limit, d, dLimit)) {
-            continue;
-        }
+    while (limit - s >= 34 + kScratchCover && dLimit - d >= 32) {
         if (utf8Block32(s, d)) {
             continue;
         }
@@ -764,12 +843,255 @@ __attribute__((target("avx2"))) void bulkFromUtf8Avx2(const uint8_t *&src, const
     dst = d;
 }
 
+/*
+ * Validation by byte pairs (the counting phase and the preflight). Every
+ * UTF-8 error shows in a pair of adjacent bytes, classified by three
+ * nibbles: the high and the low nibble of the first byte and the high
+ * nibble of the second. Each nibble picks, from a 16-entry table, the set
+ * of error kinds it can take part in; a pair is ill-formed when the three
+ * sets share a kind. The one error no pair shows, a missing or extra
+ * third or fourth byte, is found by comparing the trail bytes that follow
+ * trail bytes with the positions two or three bytes after a three- or
+ * four-byte lead (the TWO_TRAILS kind).
+ *
+ * The kinds, with the pairs that carry them (Table 3-7):
+ *   TOO_SHORT   a lead byte not followed by a trail byte
+ *   TOO_LONG    a trail byte after an ASCII byte
+ *   OVERLONG_3  E0 80..9F
+ *   TOO_LARGE   F4 90..BF, F5..FF 80..BF
+ *   SURROGATE   ED A0..BF
+ *   OVERLONG_2  C0/C1 80..BF
+ *   TOO_LARGE_1000 / OVERLONG_4  F5..FF 80..8F / F0 80..8F (one bit: only
+ *               an F lead carries it, and the low nibbles part them)
+ *   TWO_TRAILS  a trail byte after a trail byte
+ */
+namespace pairs {
+
+constexpr uint8_t TOO_SHORT = 1 << 0;
+constexpr uint8_t TOO_LONG = 1 << 1;
+constexpr uint8_t OVERLONG_3 = 1 << 2;
+constexpr uint8_t TOO_LARGE = 1 << 3;
+constexpr uint8_t SURROGATE = 1 << 4;
+constexpr uint8_t OVERLONG_2 = 1 << 5;
+constexpr uint8_t TOO_LARGE_1000 = 1 << 6;
+constexpr uint8_t OVERLONG_4 = 1 << 6;
+constexpr uint8_t TWO_TRAILS = 1 << 7;
+/* Kinds any low nibble of the first byte allows. */
+constexpr uint8_t ANY = TOO_SHORT | TOO_LONG | TWO_TRAILS;
+
+/* By the high nibble of the first byte. */
+constexpr uint8_t kFirstHigh[16] = {
+    TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG,
+    TWO_TRAILS, TWO_TRAILS, TWO_TRAILS, TWO_TRAILS,
+    TOO_SHORT | OVERLONG_2,
+    TOO_SHORT,
+    TOO_SHORT | OVERLONG_3 | SURROGATE,
+    TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4};
+
+/* By the low nibble of the first byte. */
+constexpr uint8_t kFirstLow[16] = {
+    ANY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4,
+    ANY | OVERLONG_2,
+    ANY,
+    ANY,
+    ANY | TOO_LARGE,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000 | SURROGATE,
+    ANY | TOO_LARGE | TOO_LARGE_1000,
+    ANY | TOO_LARGE | TOO_LARGE_1000};
+
+/* By the high nibble of the second byte. */
+constexpr uint8_t kSecondHigh[16] = {
+    TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
+    TOO_LONG | OVERLONG_2 | TWO_TRAILS | OVERLONG_3 | TOO_LARGE_1000 | OVERLONG_4,
+    TOO_LONG | OVERLONG_2 | TWO_TRAILS | OVERLONG_3 | TOO_LARGE,
+    TOO_LONG | OVERLONG_2 | TWO_TRAILS | SURROGATE | TOO_LARGE,
+    TOO_LONG | OVERLONG_2 | TWO_TRAILS | SURROGATE | TOO_LARGE,
+    TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT};
+
+/*
+ * The largest byte that ends nothing unfinished, by position from the end
+ * of a block: a four-byte lead three back, a three-byte lead two back or
+ * any lead last leaves its sequence to the next block.
+ */
+constexpr uint8_t kCompleteMax[16] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                      0xff, 0xff, 0xff, 0xff, 0xff, 0xef, 0xdf, 0xbf};
+
+}  // namespace pairs
+
+/*
+ * Where the counting loop may stop and leave the rest to the scalar path:
+ * p, or the start of the character that p cuts (everything from origin to
+ * p has been validated), whose units are then taken back out of length.
+ */
+inline const uint8_t *characterStart(const uint8_t *origin, const uint8_t *p, int32_t &length) {
+    const uint8_t *q = p;
+    while (q > origin && p - q < 3 && (q[-1] & 0xc0) == 0x80) {
+        --q;
+    }
+    if (q > origin) {
+        const uint8_t lead = q[-1];
+        const ptrdiff_t need = lead >= 0xf0 ? 4 : (lead >= 0xe0 ? 3 : (lead >= 0xc0 ? 2 : 1));
+        if (p - (q - 1) < need) {
+            length -= lead >= 0xf0 ? 2 : 1;
+            return q - 1;
+        }
+    }
+    return p;
+}
+
+__attribute__((target("ssse3"))) inline __m128i table16(const uint8_t *t) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(t));
+}
+
+/* The error kinds of the sixteen bytes of cur after those of prev (zero: well-formed so far). */
+__attribute__((target("ssse3"))) inline __m128i pairErrors16(__m128i cur, __m128i prev) {
+    const __m128i low4 = _mm_set1_epi8(0x0f);
+    const __m128i prev1 = _mm_alignr_epi8(cur, prev, 15);
+    const __m128i firstHigh =
+        _mm_shuffle_epi8(table16(pairs::kFirstHigh), _mm_and_si128(_mm_srli_epi16(prev1, 4), low4));
+    const __m128i firstLow = _mm_shuffle_epi8(table16(pairs::kFirstLow), _mm_and_si128(prev1, low4));
+    const __m128i secondHigh =
+        _mm_shuffle_epi8(table16(pairs::kSecondHigh), _mm_and_si128(_mm_srli_epi16(cur, 4), low4));
+    const __m128i kinds = _mm_and_si128(_mm_and_si128(firstHigh, firstLow), secondHigh);
+    /* Bit 7 where a trail byte must follow a trail byte: two after E0..FF, three after F0..FF. */
+    const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(cur, prev, 14), _mm_set1_epi8(0xe0 - 0x80));
+    const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(cur, prev, 13), _mm_set1_epi8(0xf0 - 0x80));
+    const __m128i must = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8((char)0x80));
+    return _mm_xor_si128(kinds, must);
+}
+
+/* True when the last bytes of prev start a sequence that the block after it must finish. */
+__attribute__((target("ssse3"))) inline bool unfinished16(__m128i prev) {
+    const __m128i over = _mm_subs_epu8(prev, table16(pairs::kCompleteMax));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) != 0xffff;
+}
+
+/* UTF-16 units of a well-formed block: one per byte that is not a trail byte, two per four-byte lead. */
+__attribute__((target("ssse3"))) inline int32_t unitsOfBlock16(__m128i x) {
+    const uint32_t starts = (uint32_t)_mm_movemask_epi8(_mm_cmpgt_epi8(x, _mm_set1_epi8((char)0xbf)));
+    const uint32_t fours = (uint32_t)_mm_movemask_epi8(_mm_subs_epu8(x, _mm_set1_epi8(0xf0 - 0x80)));
+    return __builtin_popcount(starts) + __builtin_popcount(fours);
+}
+
+/*
+ * The counting loop of the SSSE3 path: validates and counts blocks of
+ * sixteen bytes while they are well-formed, then stops at the start of
+ * the character in which the first ill-formed block (or the end) cuts in.
+ */
+__attribute__((target("ssse3"))) void countUtf8Ssse3(const uint8_t *&src, const uint8_t *limit,
+                                                     int32_t &length) {
+    const uint8_t *s = src;
+    int32_t n = length;
+    __m128i prev = _mm_setzero_si128();
+    while (limit - s >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        if (_mm_movemask_epi8(x) == 0) {
+            if (unfinished16(prev)) {
+                break;
+            }
+            n += 16;
+        } else {
+            const __m128i errors = pairErrors16(x, prev);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xffff) {
+                break;
+            }
+            n += unitsOfBlock16(x);
+        }
+        prev = x;
+        s += 16;
+    }
+    src = characterStart(src, s, n);
+    length = n;
+}
+
+__attribute__((target("avx2"))) inline __m256i table32(const uint8_t *t) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t)));
+}
+
+/* As pairErrors16 over thirty-two bytes. */
+__attribute__((target("avx2"))) inline __m256i pairErrors32(__m256i cur, __m256i prev) {
+    const __m256i low4 = _mm256_set1_epi8(0x0f);
+    /* The sixteen bytes before each lane: the high lane of prev, then the low lane of cur. */
+    const __m256i before = _mm256_permute2x128_si256(prev, cur, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(cur, before, 15);
+    const __m256i firstHigh =
+        _mm256_shuffle_epi8(table32(pairs::kFirstHigh), _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low4));
+    const __m256i firstLow = _mm256_shuffle_epi8(table32(pairs::kFirstLow), _mm256_and_si256(prev1, low4));
+    const __m256i secondHigh =
+        _mm256_shuffle_epi8(table32(pairs::kSecondHigh), _mm256_and_si256(_mm256_srli_epi16(cur, 4), low4));
+    const __m256i kinds = _mm256_and_si256(_mm256_and_si256(firstHigh, firstLow), secondHigh);
+    const __m256i third = _mm256_subs_epu8(_mm256_alignr_epi8(cur, before, 14), _mm256_set1_epi8(0xe0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(_mm256_alignr_epi8(cur, before, 13), _mm256_set1_epi8(0xf0 - 0x80));
+    const __m256i must = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8((char)0x80));
+    return _mm256_xor_si256(kinds, must);
+}
+
+__attribute__((target("avx2"))) inline bool unfinished32(__m256i prev) {
+    const __m128i over = _mm_subs_epu8(_mm256_extracti128_si256(prev, 1), table16(pairs::kCompleteMax));
+    return !_mm_testz_si128(over, over);
+}
+
+__attribute__((target("avx2"))) inline int32_t unitsOfBlock32(__m256i x) {
+    const uint32_t starts = (uint32_t)_mm256_movemask_epi8(_mm256_cmpgt_epi8(x, _mm256_set1_epi8((char)0xbf)));
+    const uint32_t fours = (uint32_t)_mm256_movemask_epi8(_mm256_subs_epu8(x, _mm256_set1_epi8(0xf0 - 0x80)));
+    return __builtin_popcount(starts) + __builtin_popcount(fours);
+}
+
+/*
+ * The counting loop of the AVX2 path: as countUtf8Ssse3, two blocks of
+ * thirty-two bytes a round; a run of ASCII is taken without the pair
+ * checks once the text before it ends a character.
+ */
 __attribute__((target("avx2"))) void countUtf8Avx2(const uint8_t *&src, const uint8_t *limit, int32_t &length) {
     const uint8_t *s = src;
-    while (limit - s >= 34 && countBlock32(s, length)) {
+    int32_t n = length;
+    __m256i prev = _mm256_setzero_si256();
+    const __m256i high = _mm256_set1_epi8((char)0x80);
+    while (limit - s >= 64) {
+        __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+        __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 32));
+        if (_mm256_testz_si256(_mm256_or_si256(x0, x1), high)) {
+            if (unfinished32(prev)) {
+                break;
+            }
+            do {
+                n += 64;
+                s += 64;
+                if (limit - s < 64) {
+                    break;
+                }
+                x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
+                x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 32));
+            } while (_mm256_testz_si256(_mm256_or_si256(x0, x1), high));
+            prev = _mm256_setzero_si256();
+            continue;
+        }
+        const __m256i e0 = pairErrors32(x0, prev);
+        const __m256i e1 = pairErrors32(x1, x0);
+        const __m256i errors = _mm256_or_si256(e0, e1);
+        if (!_mm256_testz_si256(errors, errors)) {
+            if (_mm256_testz_si256(e0, e0)) {
+                /* The first block is well-formed: the scalar path starts in the second. */
+                n += unitsOfBlock32(x0);
+                s += 32;
+            }
+            break;
+        }
+        n += unitsOfBlock32(x0) + unitsOfBlock32(x1);
+        prev = x1;
+        s += 64;
     }
-    countUtf8Sse2(s, limit, length);
-    src = s;
+    src = characterStart(src, s, n);
+    length = n;
+    countUtf8Ssse3(src, limit, length);
 }
 
 #endif /* __x86_64__ */
@@ -870,6 +1192,9 @@ UChar *fromUtf8(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const c
     case qel::UTF_PATH_AVX2:
         return toUtf16<nextUtf8, bulkFromUtf8Avx2, countUtf8Avx2>(dest, destCapacity, pDestLength, s, s + srcLength,
                                                                   subchar, pNumSubstitutions, pErrorCode);
+    case qel::UTF_PATH_SSSE3:
+        return toUtf16<nextUtf8, bulkFromUtf8Ssse3, countUtf8Ssse3>(dest, destCapacity, pDestLength, s, s + srcLength,
+                                                                   subchar, pNumSubstitutions, pErrorCode);
     case qel::UTF_PATH_SSE2:
         return toUtf16<nextUtf8, bulkFromUtf8Sse2, countUtf8Sse2>(dest, destCapacity, pDestLength, s, s + srcLength,
                                                                   subchar, pNumSubstitutions, pErrorCode);
@@ -1361,6 +1686,7 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
         return toUtf8Body<bulkToUtf8Avx2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                           pNumSubstitutions, pErrorCode);
     case qel::UTF_PATH_SSE2:
+    case qel::UTF_PATH_SSSE3:
         return toUtf8Body<bulkToUtf8Sse2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                           pNumSubstitutions, pErrorCode);
     default:
@@ -1448,15 +1774,19 @@ UtfPath utfTransformPath() {
 #if defined(__x86_64__)
         /* AVX2: the CPUID feature bit, and the operating system saving the YMM registers (XCR0 bits 1 and 2). */
         bool avx2 = false;
-        unsigned int a, b, c, d;
-        if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE) != 0 && (c & bit_AVX) != 0) {
+        bool ssse3 = false;
+        unsigned int a = 0, b = 0, c = 0, d = 0;
+        if (__get_cpuid(1, &a, &b, &c, &d)) {
+            ssse3 = (c & bit_SSSE3) != 0;
+        }
+        if (ssse3 && (c & bit_OSXSAVE) != 0 && (c & bit_AVX) != 0) {
             unsigned int lo, hi;
             __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
             if ((lo & 6) == 6 && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0) {
                 avx2 = true;
             }
         }
-        const UtfPath best = avx2 ? UTF_PATH_AVX2 : UTF_PATH_SSE2;
+        const UtfPath best = avx2 ? UTF_PATH_AVX2 : (ssse3 ? UTF_PATH_SSSE3 : UTF_PATH_SSE2);
         const char *forced = getenv("QEL_UTF_PATH");
         if (forced != nullptr) {
             if (strcmp(forced, "scalar") == 0) {
@@ -1464,6 +1794,9 @@ UtfPath utfTransformPath() {
             }
             if (strcmp(forced, "sse2") == 0) {
                 return UTF_PATH_SSE2;
+            }
+            if (strcmp(forced, "ssse3") == 0 && ssse3) {
+                return UTF_PATH_SSSE3;
             }
         }
         return best;
@@ -1527,6 +1860,9 @@ u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, co
         switch (qel::utfTransformPath()) {
         case qel::UTF_PATH_AVX2:
             d = lenientCounted<bulkFromUtf8Avx2>(s, s + srcLength, d, limitOf(dest, destCapacity));
+            break;
+        case qel::UTF_PATH_SSSE3:
+            d = lenientCounted<bulkFromUtf8Ssse3>(s, s + srcLength, d, limitOf(dest, destCapacity));
             break;
         case qel::UTF_PATH_SSE2:
             d = lenientCounted<bulkFromUtf8Sse2>(s, s + srcLength, d, limitOf(dest, destCapacity));

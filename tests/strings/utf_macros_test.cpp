@@ -154,6 +154,26 @@ TEST(Utf8Macros, NextMatchesReferenceOnFourByteSample) {
     }
 }
 
+// Every lead byte followed by trail and stray bytes of every class, cut at
+// every length, each in a heap buffer of exactly that length, so that an
+// over-read shows under ASan; the results agree with the reference.
+TEST(Utf8Macros, NextReadsNothingPastTheSequenceAtEveryTruncation) {
+    const uint8_t kinds[] = {0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0x41, 0xc2, 0xff};
+    for (int lead = 0x80; lead <= 0xff; ++lead) {
+        for (uint8_t first : kinds) {
+            for (uint8_t rest : kinds) {
+                const uint8_t full[6] = {uint8_t(lead), first, rest, 0x80, rest, 0xbf};
+                for (int32_t n = 1; n <= 6; ++n) {
+                    std::vector<uint8_t> exact(full, full + n);
+                    exact.shrink_to_fit();
+                    checkForward(exact.data(), n);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+}
+
 // Every scalar value: encoding, lengths, and decoding in both directions
 // with the safe and the unsafe forms, embedded between ASCII bytes.
 TEST(Utf8Macros, EveryCodePointRoundTrips) {

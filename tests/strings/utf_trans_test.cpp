@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -931,6 +932,64 @@ TEST(BufferConvention, NothingWrittenPastTheResult) {
 
 namespace {
 
+// As above after text that the vector blocks convert (their wide stores
+// leave scratch past the units of a block for what follows to cover): runs
+// of two- and three-byte characters of every length up to a few blocks,
+// then the least output per byte, in the strict, substituting and lenient
+// conversions.
+TEST(BufferConvention, NothingWrittenPastTheResultAfterVectorBlocks) {
+    const Bytes six = {0xfc, 0x84, 0x80, 0x80, 0x80, 0x80};
+    const Points kinds[] = {{0x436}, {0x4e2d}, {0x61, 0x436, 0x4e2d, 0x7ff, 0x800}};
+    for (const Points &kind : kinds) {
+        Points points;
+        for (size_t k = 0; k < 120; ++k) {
+            points.push_back(kind[k % kind.size()]);
+        }
+        for (size_t count = 0; count <= points.size(); count += (count < 40 ? 1 : 3)) {
+            const Points head(points.begin(), points.begin() + long(count));
+            const Bytes headBytes = utf8Of(head);
+            const Units headUnits = utf16Of(head);
+            for (int bad = 0; bad <= 9; bad += 3) {
+                for (int tail = 0; tail <= 2; ++tail) {
+                    Bytes s = headBytes;
+                    for (int k = 0; k < bad; ++k) s.insert(s.end(), six.begin(), six.end());
+                    s.insert(s.end(), size_t(tail), 0x62);
+                    const char *s8 = reinterpret_cast<const char *>(s.data());
+                    const int32_t want = int32_t(headUnits.size()) + bad + tail;
+                    if (want == 0) continue;
+                    for (int mode = 0; mode < 3; ++mode) {
+                        if (mode == 0 && bad > 0) continue;  // strict: ill-formed input fails
+                        std::vector<UChar> buf(s.size() + 40, 0x5a5a);
+                        int32_t len = -7, subs = -7;
+                        UErrorCode st = U_ZERO_ERROR;
+                        if (mode == 0) {
+                            u_strFromUTF8(buf.data(), int32_t(buf.size()), &len, s8, int32_t(s.size()), &st);
+                        } else if (mode == 1) {
+                            u_strFromUTF8WithSub(buf.data(), int32_t(buf.size()), &len, s8, int32_t(s.size()), 0x1a,
+                                                 &subs, &st);
+                        } else {
+                            u_strFromUTF8Lenient(buf.data(), int32_t(buf.size()), &len, s8, int32_t(s.size()), &st);
+                        }
+                        ASSERT_EQ(st, U_ZERO_ERROR) << mode;
+                        // Lenient mode reads a six-byte form as a four-byte one (two units) and two trail bytes.
+                        const int32_t expect = mode == 2 ? int32_t(headUnits.size()) + 4 * bad + tail : want;
+                        ASSERT_EQ(len, expect) << mode << " " << count << " " << bad << " " << tail;
+                        ASSERT_TRUE(std::equal(headUnits.begin(), headUnits.end(), buf.begin())) << mode << " " << count;
+                        ASSERT_EQ(buf[size_t(len)], 0);
+                        for (size_t k = size_t(len) + 1; k < buf.size(); ++k) {
+                            ASSERT_EQ(buf[k], 0x5a5a) << mode << " " << count << " " << bad << " " << tail << " at " << k;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Text shaped like words of a script, as the conversions meet it: runs of
 // ASCII, words of two-byte letters with the ASCII between them, runs of
 // three-byte characters, characters of every length in random order, and
@@ -1111,8 +1170,12 @@ TEST(UtfPaths, TheForcedPathIsTaken) {
     EXPECT_EQ(path, qel::utfTransformPath());
 #if defined(__x86_64__)
     const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool ssse3 = __builtin_cpu_supports("ssse3");
+    const qel::UtfPath best = avx2 ? qel::UTF_PATH_AVX2 : (ssse3 ? qel::UTF_PATH_SSSE3 : qel::UTF_PATH_SSE2);
     if (forced == nullptr || strcmp(forced, "avx2") == 0) {
-        EXPECT_EQ(path, avx2 ? qel::UTF_PATH_AVX2 : qel::UTF_PATH_SSE2);
+        EXPECT_EQ(path, best);
+    } else if (strcmp(forced, "ssse3") == 0) {
+        EXPECT_EQ(path, ssse3 ? qel::UTF_PATH_SSSE3 : best);
     } else if (strcmp(forced, "sse2") == 0) {
         EXPECT_EQ(path, qel::UTF_PATH_SSE2);
     } else if (strcmp(forced, "scalar") == 0) {
@@ -1196,6 +1259,79 @@ TEST(UtfPaths, BlockSizesWithADisruptionAtEveryPosition) {
                     ASSERT_EQ(st, wantSubs == 0 ? U_BUFFER_OVERFLOW_ERROR : U_INVALID_CHAR_FOUND);
                 }
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The measuring calls (strict and with a substitute) against single steps
+// for every sequence of one to four bytes drawn from the byte classes that
+// the validation tables tell apart (each nibble's edges), placed across
+// the 16- and 32-byte block edges after ASCII and after text that ends
+// blocks inside a character, so that each pair, the trail-count check
+// and the stop before a cut character all meet both outcomes.
+TEST(UtfPaths, MeasuringAgreesWithSingleStepsOnEveryShortSequence) {
+    const uint8_t classes[] = {0x00, 0x41, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0,
+                               0xc1, 0xc2, 0xdf, 0xe0, 0xe1, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
+    // Where no range limit applies, only trail byte or not (and which lead) matters.
+    const uint8_t lateClasses[] = {0x41, 0x80, 0xbf, 0xc2, 0xf0};
+    const Points fillers[] = {Points(40, 0x61), {0x61, 0xe9, 0x4e2d, 0x1f600, 0x436, 0x4e2d, 0x62, 0x1f600, 0x4e2d,
+                                                 0xe9, 0x4e2d, 0x63, 0x436, 0x436, 0x4e2d, 0x4e2d}};
+    const size_t offsets[] = {0, 13, 15, 29, 31, 61, 63};
+    auto check = [&](const Bytes &seq) {
+        for (const Points &filler : fillers) {
+            const Bytes after = utf8Of(filler);
+            for (size_t at : offsets) {
+                // Whole characters of the filler, padded with ASCII to the offset.
+                Bytes s;
+                for (UChar32 c : filler) {
+                    const Bytes one = utf8Of(Points{c});
+                    if (s.size() + one.size() > at) break;
+                    s.insert(s.end(), one.begin(), one.end());
+                }
+                s.resize(at, 0x61);
+                s.insert(s.end(), seq.begin(), seq.end());
+                s.insert(s.end(), after.begin(), after.end());
+                s.insert(s.end(), after.begin(), after.end());
+                int32_t wantSubs;
+                const Units want = decodeByMacro(s, 0xfffd, wantSubs);
+                const char *s8 = reinterpret_cast<const char *>(s.data());
+                int32_t len = -7, subs = -7;
+                UErrorCode st = U_ZERO_ERROR;
+                u_strFromUTF8(nullptr, 0, &len, s8, int32_t(s.size()), &st);
+                ASSERT_EQ(st, wantSubs == 0 ? U_BUFFER_OVERFLOW_ERROR : U_INVALID_CHAR_FOUND) << hex(s);
+                if (wantSubs == 0) {
+                    ASSERT_EQ(len, int32_t(want.size())) << hex(s);
+                }
+                st = U_ZERO_ERROR;
+                len = -7;
+                u_strFromUTF8WithSub(nullptr, 0, &len, s8, int32_t(s.size()), 0xfffd, &subs, &st);
+                ASSERT_EQ(st, U_BUFFER_OVERFLOW_ERROR) << hex(s);
+                ASSERT_EQ(len, int32_t(want.size())) << hex(s);
+                ASSERT_EQ(subs, wantSubs) << hex(s);
+            }
+        }
+    };
+    for (uint8_t a : classes) {
+        check({a});
+        for (uint8_t b : classes) {
+            check({a, b});
+            // Every third byte after a three- or four-byte lead, the two classes of it after others.
+            if (a >= 0xe0) {
+                for (uint8_t c : classes) check({a, b, c});
+            } else {
+                for (uint8_t c : lateClasses) check({a, b, c});
+            }
+            if (a != 0xf0 && a != 0xf4) continue;  // F5..FF fail at the second byte
+            for (uint8_t c : lateClasses) {
+                for (uint8_t d : lateClasses) {
+                    check({a, b, c, d});
+                }
+            }
+            if (HasFatalFailure()) return;
         }
     }
 }
