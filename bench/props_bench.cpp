@@ -1,7 +1,8 @@
 // General property lookups, the library against utf8proc and libunistring
 // in the same run: the general category of every code point, the letter
-// test (u_isalpha), and Alphabetic and the script against libunistring,
-// which also has them.
+// test (u_isalpha) and the punctuation test (u_ispunct; utf8proc's from its
+// category, libunistring's own), and Alphabetic and the script against
+// libunistring, which also has them.
 //
 // Inputs (the benchmark argument, named in the label): the code points of
 // up to 2 MiB of real translated text per language (the gettext catalogs
@@ -139,6 +140,11 @@ void BM_qel_isalpha(benchmark::State &state) {
 }
 BENCHMARK(BM_qel_isalpha)->Apply(inputs);
 
+void BM_qel_ispunct(benchmark::State &state) {
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(u_ispunct(c) != 0); });
+}
+BENCHMARK(BM_qel_ispunct)->Apply(inputs);
+
 void BM_qel_alphabetic(benchmark::State &state) {
     run(state, [](UChar32 c) { return static_cast<uint32_t>(u_isUAlphabetic(c) != 0); });
 }
@@ -163,6 +169,14 @@ void BM_utf8proc_isalpha(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_utf8proc_isalpha)->Apply(inputs);
+
+void BM_utf8proc_ispunct(benchmark::State &state) {
+    run(state, [](UChar32 c) {
+        int cat = utf8proc_get_property(c)->category;
+        return static_cast<uint32_t>(cat >= UTF8PROC_CATEGORY_PC && cat <= UTF8PROC_CATEGORY_PO);
+    });
+}
+BENCHMARK(BM_utf8proc_ispunct)->Apply(inputs);
 #endif
 
 #if QEL_HAVE_UNISTRING
@@ -175,6 +189,11 @@ void BM_unistring_isalpha(benchmark::State &state) {
     run(state, [](UChar32 c) { return static_cast<uint32_t>(uc_is_alpha(static_cast<ucs4_t>(c))); });
 }
 BENCHMARK(BM_unistring_isalpha)->Apply(inputs);
+
+void BM_unistring_ispunct(benchmark::State &state) {
+    run(state, [](UChar32 c) { return static_cast<uint32_t>(uc_is_punct(static_cast<ucs4_t>(c))); });
+}
+BENCHMARK(BM_unistring_ispunct)->Apply(inputs);
 
 void BM_unistring_alphabetic(benchmark::State &state) {
     run(state, [](UChar32 c) { return static_cast<uint32_t>(uc_is_property_alphabetic(static_cast<ucs4_t>(c))); });

@@ -47,11 +47,12 @@ inline uint32_t getCategory(UChar32 c) { return getFast(c) & UPROPS_CATEGORY_MAS
 }  // namespace
 
 /*
- * The lookups that read only the fast stage start on a 64-byte boundary.
- * Their common path is 40-55 bytes, so it then lies in one cache line and
- * one instruction-fetch block; placed anywhere, a call per code point ran
- * up to a third slower whenever the path crossed a line (measured on
- * x86-64, the same code at different addresses).
+ * The lookups that read the fast stage (the category, the class tests,
+ * Alphabetic, the script) start on a 64-byte boundary. The common path of
+ * most is 40-55 bytes, so it then lies in one cache line and one
+ * instruction-fetch block; placed anywhere, a call per code point ran up to
+ * a third slower whenever the path crossed a line (measured on x86-64, the
+ * same code at different addresses).
  */
 #if defined(__GNUC__)
 #define QEL_FAST_LOOKUP __attribute__((aligned(64)))
@@ -88,7 +89,7 @@ U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isupper(UChar32 c) { return getCategory
 U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_istitle(UChar32 c) { return getCategory(c) == U_TITLECASE_LETTER; }
 U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isdigit(UChar32 c) { return getCategory(c) == U_DECIMAL_DIGIT_NUMBER; }
 
-U_CAPI UBool U_EXPORT2 u_isxdigit(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isxdigit(UChar32 c) {
     /* ASCII and fullwidth A..F/a..f: the fullwidth forms are U+FF21.., U+FF41.. */
     if ((c <= 0x66 && c >= 0x41 && (c <= 0x46 || c >= 0x61)) ||
         (c >= 0xff21 && c <= 0xff46 && (c <= 0xff26 || c >= 0xff41))) {
@@ -101,11 +102,11 @@ U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isalpha(UChar32 c) { return inMask(c, U
 U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isalnum(UChar32 c) { return inMask(c, U_GC_L_MASK | U_GC_ND_MASK); }
 U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isdefined(UChar32 c) { return getCategory(c) != U_UNASSIGNED; }
 
-U_CAPI UBool U_EXPORT2 u_isbase(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isbase(UChar32 c) {
     return inMask(c, U_GC_L_MASK | U_GC_N_MASK | U_GC_MC_MASK | U_GC_ME_MASK);
 }
 
-U_CAPI UBool U_EXPORT2 u_iscntrl(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_iscntrl(UChar32 c) {
     return inMask(c, U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK);
 }
 
@@ -113,30 +114,30 @@ U_CAPI UBool U_EXPORT2 u_isISOControl(UChar32 c) {
     return static_cast<uint32_t>(c) <= 0x9f && (c <= 0x1f || c >= 0x7f);
 }
 
-U_CAPI UBool U_EXPORT2 u_isspace(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isspace(UChar32 c) {
     return inMask(c, U_GC_Z_MASK) || isInlineWhiteSpaceControl(c);
 }
 
 U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isJavaSpaceChar(UChar32 c) { return inMask(c, U_GC_Z_MASK); }
 
-U_CAPI UBool U_EXPORT2 u_isWhitespace(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isWhitespace(UChar32 c) {
     /* Java excludes the no-break spaces from white space. */
     return (inMask(c, U_GC_Z_MASK) && c != 0xa0 && c != 0x2007 && c != 0x202f) ||
            isInlineWhiteSpaceControl(c);
 }
 
-U_CAPI UBool U_EXPORT2 u_isblank(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isblank(UChar32 c) {
     if (static_cast<uint32_t>(c) <= 0x9f) {
         return c == 0x09 || c == 0x20;
     }
     return getCategory(c) == U_SPACE_SEPARATOR;
 }
 
-U_CAPI UBool U_EXPORT2 u_isprint(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isprint(UChar32 c) {
     return !inMask(c, U_GC_CC_MASK | U_GC_CF_MASK | U_GC_CS_MASK | U_GC_CO_MASK | U_GC_CN_MASK);
 }
 
-U_CAPI UBool U_EXPORT2 u_isgraph(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isgraph(UChar32 c) {
     return !inMask(c, U_GC_CC_MASK | U_GC_CF_MASK | U_GC_CS_MASK | U_GC_CN_MASK | U_GC_Z_MASK);
 }
 
@@ -144,24 +145,24 @@ U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_ispunct(UChar32 c) { return inMask(c, U
 
 U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isIDStart(UChar32 c) { return inMask(c, U_GC_L_MASK | U_GC_NL_MASK); }
 
-U_CAPI UBool U_EXPORT2 u_isIDIgnorable(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isIDIgnorable(UChar32 c) {
     if (static_cast<uint32_t>(c) <= 0x9f) {
         return u_isISOControl(c) && !isInlineWhiteSpaceControl(c);
     }
     return getCategory(c) == U_FORMAT_CHAR;
 }
 
-U_CAPI UBool U_EXPORT2 u_isIDPart(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isIDPart(UChar32 c) {
     return inMask(c, U_GC_L_MASK | U_GC_NL_MASK | U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ND_MASK |
                          U_GC_PC_MASK) ||
            u_isIDIgnorable(c);
 }
 
-U_CAPI UBool U_EXPORT2 u_isJavaIDStart(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isJavaIDStart(UChar32 c) {
     return inMask(c, U_GC_L_MASK | U_GC_NL_MASK | U_GC_SC_MASK | U_GC_PC_MASK);
 }
 
-U_CAPI UBool U_EXPORT2 u_isJavaIDPart(UChar32 c) {
+U_CAPI UBool U_EXPORT2 QEL_FAST_LOOKUP u_isJavaIDPart(UChar32 c) {
     return inMask(c, U_GC_L_MASK | U_GC_NL_MASK | U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ND_MASK |
                          U_GC_SC_MASK | U_GC_PC_MASK) ||
            u_isIDIgnorable(c);
