@@ -1548,19 +1548,139 @@ void bulkToUtf8Sse2(const UChar *&src, const UChar *limit, uint8_t *&dst, uint8_
     dst = d;
 }
 
-__attribute__((target("avx2"))) inline __m256i bytesOf8(__m256i u) {
-    const __m256i low6 = _mm256_set1_epi32(0x3f);
-    const __m256i trail1 = _mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(u, low6), _mm256_set1_epi32(0x80)), 8);
-    const __m256i two = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi32(u, 6), _mm256_set1_epi32(0xc0)), trail1);
-    const __m256i three = _mm256_or_si256(
-        _mm256_or_si256(
-            _mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_set1_epi32(0xe0)),
-            _mm256_slli_epi32(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 6), low6), _mm256_set1_epi32(0x80)),
-                              8)),
-        _mm256_slli_epi32(trail1, 8));
-    const __m256i isAscii = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x80), u);
-    const __m256i isTwo = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x800), u);
-    return _mm256_blendv_epi8(_mm256_blendv_epi8(three, two, isTwo), u, isAscii);
+/*
+ * Byte shuffles that gather the encoded units of a vector: for 16-bit
+ * lanes of one or two bytes (by an 8-bit mask of the two-byte lanes) and
+ * for 32-bit lanes of one to three bytes (by two bits per lane: the
+ * length less one), with the number of bytes gathered.
+ */
+struct BytePack {
+    uint8_t at[16];
+    uint8_t length;
+};
+
+struct BytePacks {
+    alignas(16) BytePack twoByte[256];
+    alignas(16) BytePack threeByte[256];
+    constexpr BytePacks() : twoByte(), threeByte() {
+        for (int m = 0; m < 256; ++m) {
+            int j = 0;
+            for (int k = 0; k < 8; ++k) {
+                twoByte[m].at[j++] = (uint8_t)(2 * k);
+                if ((m >> k) & 1) {
+                    twoByte[m].at[j++] = (uint8_t)(2 * k + 1);
+                }
+            }
+            twoByte[m].length = (uint8_t)j;
+            for (; j < 16; ++j) {
+                twoByte[m].at[j] = 0x80;
+            }
+            j = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int n = ((m >> (2 * k)) & 3) + 1;
+                for (int b = 0; b < n && b < 3; ++b) {
+                    threeByte[m].at[j++] = (uint8_t)(4 * k + b);
+                }
+            }
+            threeByte[m].length = (uint8_t)j;
+            for (; j < 16; ++j) {
+                threeByte[m].at[j] = 0x80;
+            }
+        }
+    }
+};
+
+constexpr BytePacks kBytePacks;
+
+/* Bit k of a 4-bit value moved to bit 2k. */
+constexpr uint8_t kSpread2[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                  0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
+
+/*
+ * Stores the bytes of one pack and advances d. The store is sixteen bytes
+ * wide: what lies past the gathered bytes is scratch (see bulkToUtf8Ssse3).
+ */
+__attribute__((target("ssse3"))) inline void putPacked(uint8_t *&d, __m128i bytes, const BytePack &pack) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                     _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i *>(pack.at))));
+    d += pack.length;
+}
+
+/* Eight units below U+0800 as one or two bytes each. */
+__attribute__((target("ssse3"))) inline void putTwoByteUnits(uint8_t *&d, __m128i u) {
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3f)), 8)),
+                                     _mm_set1_epi16((short)0x80c0));
+    const __m128i multi = _mm_cmpgt_epi16(u, _mm_set1_epi16(0x7f));
+    const __m128i lanes = _mm_or_si128(_mm_and_si128(multi, two), _mm_andnot_si128(multi, u));
+    const uint32_t m = (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(multi, _mm_setzero_si128())) & 0xff;
+    putPacked(d, lanes, kBytePacks.twoByte[m]);
+}
+
+/* Four units (32-bit lanes, no surrogate) as one to three bytes each. */
+__attribute__((target("ssse3"))) inline void putUnitsOf4(uint8_t *&d, __m128i u) {
+    const uint32_t m80 = (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(u, _mm_set1_epi32(0x7f))));
+    const uint32_t m800 = (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(u, _mm_set1_epi32(0x7ff))));
+    putPacked(d, bytesOf4(u), kBytePacks.threeByte[kSpread2[m80] + kSpread2[m800]]);
+}
+
+/*
+ * Sixteen units (s has 16 readable units, d room for 64 bytes); false
+ * when not taken (a surrogate). Blocks below U+0800 are encoded in 16-bit
+ * lanes, others in 32-bit lanes, and the bytes gathered by shuffles.
+ */
+__attribute__((target("ssse3"))) inline bool utf16Block16Ssse3(const UChar *&s, uint8_t *&d) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 8));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i both = _mm_or_si128(a, b);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(both, _mm_set1_epi16((short)0xff80)), zero)) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(a, b));
+        s += 16;
+        d += 16;
+        return true;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(both, _mm_set1_epi16((short)0xf800)), zero)) == 0xffff) {
+        putTwoByteUnits(d, a);
+        putTwoByteUnits(d, b);
+        s += 16;
+        return true;
+    }
+    const __m128i top = _mm_set1_epi16((short)0xf800), sur = _mm_set1_epi16((short)0xd800);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(a, top), sur),
+                                       _mm_cmpeq_epi16(_mm_and_si128(b, top), sur))) != 0) {
+        return false;
+    }
+    putUnitsOf4(d, _mm_unpacklo_epi16(a, zero));
+    putUnitsOf4(d, _mm_unpackhi_epi16(a, zero));
+    putUnitsOf4(d, _mm_unpacklo_epi16(b, zero));
+    putUnitsOf4(d, _mm_unpackhi_epi16(b, zero));
+    s += 16;
+    return true;
+}
+
+/*
+ * The bulk loop of the SSSE3 path. A block writes at most 48 bytes and
+ * its last store reaches at most 16 bytes past them; the loop runs while
+ * the buffer holds 64 bytes and the source 32 units, so that the 16 units
+ * after a block, of at least one byte each, or the end of the buffer,
+ * which the careful path fills to its last 3 bytes, cover the scratch.
+ * The rest goes to the SSE2 blocks, which write exactly what they convert.
+ */
+__attribute__((target("ssse3"))) void bulkToUtf8Ssse3(const UChar *&src, const UChar *limit, uint8_t *&dst,
+                                                      uint8_t *dLimit) {
+    const UChar *s = src;
+    uint8_t *d = dst;
+    while (limit - s >= 32 && dLimit - d >= 64) {
+        if (utf16Block16Ssse3(s, d)) {
+            continue;
+        }
+        if (!stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d)) {
+            break;
+        }
+    }
+    bulkToUtf8Sse2(s, limit, d, dLimit);
+    src = s;
+    dst = d;
 }
 
 /* As utf16Block16, with a first look at thirty-two units of ASCII (s has 32 readable units, d room for 48 bytes). */
@@ -1575,36 +1695,15 @@ __attribute__((target("avx2"))) inline bool utf16Block16Avx2(const UChar *&s, ui
         d += 32;
         return true;
     }
-    if (_mm256_testz_si256(a, nonAscii)) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
-                         _mm_packus_epi16(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
-        s += 16;
-        d += 16;
-        return true;
-    }
-    const __m256i sur = _mm256_cmpeq_epi16(_mm256_and_si256(a, _mm256_set1_epi16((short)0xf800)),
-                                           _mm256_set1_epi16((short)0xd800));
-    if (!_mm256_testz_si256(sur, sur)) {
-        return false;
-    }
-    uint32_t words[16];
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(words), bytesOf8(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(a))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + 8),
-                        bytesOf8(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(a, 1))));
-    putEncodedUnits(d, words, s);
-    s += 16;
-    return true;
+    return utf16Block16Ssse3(s, d);
 }
 
 __attribute__((target("avx2"))) void bulkToUtf8Avx2(const UChar *&src, const UChar *limit, uint8_t *&dst,
                                                     uint8_t *dLimit) {
     const UChar *s = src;
     uint8_t *d = dst;
-    while (limit - s >= 32 && dLimit - d >= 48) {
+    while (limit - s >= 32 && dLimit - d >= 64) {
         if (utf16Block16Avx2(s, d)) {
-            continue;
-        }
-        if (threeByteUnitRun(s, limit, d, dLimit)) {
             continue;
         }
         if (!stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d) || !stepUnit(s, d)) {
@@ -1685,8 +1784,10 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
     case qel::UTF_PATH_AVX2:
         return toUtf8Body<bulkToUtf8Avx2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                           pNumSubstitutions, pErrorCode);
-    case qel::UTF_PATH_SSE2:
     case qel::UTF_PATH_SSSE3:
+        return toUtf8Body<bulkToUtf8Ssse3>(dest, destCapacity, pDestLength, src, srcLength, subchar,
+                                           pNumSubstitutions, pErrorCode);
+    case qel::UTF_PATH_SSE2:
         return toUtf8Body<bulkToUtf8Sse2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                           pNumSubstitutions, pErrorCode);
     default:

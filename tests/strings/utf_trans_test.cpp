@@ -933,13 +933,14 @@ TEST(BufferConvention, NothingWrittenPastTheResult) {
 namespace {
 
 // As above after text that the vector blocks convert (their wide stores
-// leave scratch past the units of a block for what follows to cover): runs
-// of two- and three-byte characters of every length up to a few blocks,
-// then the least output per byte, in the strict, substituting and lenient
-// conversions.
+// leave scratch past the units or bytes of a block for what follows to
+// cover): runs of two- and three-byte characters of every length up to a
+// few blocks, then the least output per unit of input, in the strict,
+// substituting and lenient conversions from UTF-8 and in both conversions
+// to UTF-8.
 TEST(BufferConvention, NothingWrittenPastTheResultAfterVectorBlocks) {
     const Bytes six = {0xfc, 0x84, 0x80, 0x80, 0x80, 0x80};
-    const Points kinds[] = {{0x436}, {0x4e2d}, {0x61, 0x436, 0x4e2d, 0x7ff, 0x800}};
+    const Points kinds[] = {{0x436}, {0x4e2d}, {0x61, 0x436, 0x4e2d, 0x7ff, 0x800}, {0x61, 0x62, 0xe9, 0x63}};
     for (const Points &kind : kinds) {
         Points points;
         for (size_t k = 0; k < 120; ++k) {
@@ -979,6 +980,27 @@ TEST(BufferConvention, NothingWrittenPastTheResultAfterVectorBlocks) {
                         for (size_t k = size_t(len) + 1; k < buf.size(); ++k) {
                             ASSERT_EQ(buf[k], 0x5a5a) << mode << " " << count << " " << bad << " " << tail << " at " << k;
                         }
+                    }
+                    // The other direction: the same text in UTF-16, lone surrogates as one-byte substitutes.
+                    Units u = headUnits;
+                    u.insert(u.end(), size_t(bad), 0xdc00);
+                    u.insert(u.end(), size_t(tail), 0x62);
+                    const int32_t want8 = int32_t(headBytes.size()) + bad + tail;
+                    std::vector<char> b8(u.size() * 3 + 40, 0x5a);
+                    int32_t len = -7, subs = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    if (bad == 0) {
+                        u_strToUTF8(b8.data(), int32_t(b8.size()), &len, u.data(), int32_t(u.size()), &st);
+                    } else {
+                        u_strToUTF8WithSub(b8.data(), int32_t(b8.size()), &len, u.data(), int32_t(u.size()), 0x1a,
+                                           &subs, &st);
+                    }
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(len, want8);
+                    ASSERT_TRUE(std::equal(headBytes.begin(), headBytes.end(), reinterpret_cast<uint8_t *>(b8.data())));
+                    ASSERT_EQ(b8[size_t(len)], 0);
+                    for (size_t k = size_t(len) + 1; k < b8.size(); ++k) {
+                        ASSERT_EQ(b8[k], 0x5a) << count << " " << bad << " " << tail << " at " << k;
                     }
                 }
             }
