@@ -3,7 +3,11 @@
 // package of its own data (the data library, qeldt43l.dat on the data path,
 // packages set by the application).
 //
-//   qelinfo                      the versions and the data
+//   qelinfo                      the versions and the data: each package
+//                                with its size and item count, and its
+//                                items (for a large package, the item
+//                                count and bytes of each tree instead)
+//   qelinfo items                the same, every item listed
 //   qelinfo char <item>...       the properties of characters, one line each
 //                                (code, name, category, script, block, age,
 //                                numeric value, East Asian width, bidi class,
@@ -15,6 +19,7 @@
 //                                the rest to be read as text)
 
 #include <dlfcn.h>
+#include <link.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <algorithm>
@@ -200,14 +205,74 @@ int charCommand(int argc, char **argv) {
     return 0;
 }
 
+// Packages with more items than this are summarised tree by tree unless
+// "qelinfo items" asks for the list.
+const int32_t kListAtMost = 200;
+
+// The package's size in bytes: the data library's symbol size, or the
+// mapped file's length; -1 when neither is known.
+int64_t packageSize(const UDataMemory *pkg, const void *raw) {
+    Dl_info where;
+    void *entry = nullptr;
+    const ElfW(Sym) *sym = nullptr;
+    if (dladdr1(raw, &where, &entry, RTLD_DL_SYMENT) != 0 && (sym = static_cast<const ElfW(Sym) *>(entry)) != nullptr &&
+        where.dli_saddr == raw && sym->st_size > 0) {
+        return (int64_t)sym->st_size;
+    }
+    int32_t length = udata_getLength(pkg);
+    if (length < 0) {
+        return -1;
+    }
+    return (int64_t)length + udata_getHeaderSize(static_cast<const DataHeader *>(raw));
+}
+
+// Items and bytes per tree ("<package>/<tree>/<item>"; the top level is
+// the main tree), in the package's (sorted) order of first appearance.
+void printTrees(const UDataMemory *pkg, int32_t count) {
+    struct Tree {
+        std::string name;
+        int32_t items;
+        int64_t bytes;
+        bool unknown;
+    };
+    std::vector<Tree> trees;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t length;
+        const char *name = udata_getPackageItem(pkg, i, nullptr, &length);
+        const char *first = strchr(name, '/');
+        const char *second = first != nullptr ? strchr(first + 1, '/') : nullptr;
+        std::string tree = second != nullptr ? std::string(first + 1, second) : std::string("(main)");
+        auto it = std::find_if(trees.begin(), trees.end(), [&](const Tree &t) { return t.name == tree; });
+        if (it == trees.end()) {
+            trees.push_back({tree, 0, 0, false});
+            it = trees.end() - 1;
+        }
+        ++it->items;
+        if (length >= 0) {
+            it->bytes += length;
+        } else {
+            it->unknown = true;
+        }
+    }
+    for (const Tree &t : trees) {
+        if (t.unknown) {
+            printf("  tree %-16s %6d items\n", t.name.c_str(), (int)t.items);
+        } else {
+            printf("  tree %-16s %6d items %12lld bytes\n", t.name.c_str(), (int)t.items, (long long)t.bytes);
+        }
+    }
+    printf("  (qelinfo items lists every item)\n");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && strcmp(argv[1], "char") == 0) {
         return charCommand(argc - 2, argv + 2);
     }
-    if (argc >= 2) {
-        fprintf(stderr, "usage: qelinfo [char <item>...]\n");
+    bool allItems = argc == 2 && strcmp(argv[1], "items") == 0;
+    if (argc >= 2 && !allItems) {
+        fprintf(stderr, "usage: qelinfo [items | char <item>...]\n");
         return 2;
     }
     printf("qel common library %s\n", U_QEL_VERSION);
@@ -236,8 +301,17 @@ int main(int argc, char **argv) {
             source = where.dli_fname;
         }
         int32_t count = udata_getPackageItemCount(pkg);
-        printf("Package %d:         %s, %d item%s\n", (int)slot, source, (int)count,
-               count == 1 ? "" : "s");
+        int64_t size = packageSize(pkg, raw);
+        printf("Package %d:         %s, %d item%s, ", (int)slot, source, (int)count, count == 1 ? "" : "s");
+        if (size >= 0) {
+            printf("%lld bytes\n", (long long)size);
+        } else {
+            printf("size unknown\n");
+        }
+        if (count > kListAtMost && !allItems) {
+            printTrees(pkg, count);
+            continue;
+        }
         for (int32_t i = 0; i < count; ++i) {
             int32_t length;
             const char *name = udata_getPackageItem(pkg, i, nullptr, &length);
