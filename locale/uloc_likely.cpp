@@ -4,39 +4,72 @@
  * likely-subtags data, uloc_minimizeSubtags removes what that data would
  * add back.
  *
- * The data is reached only through likelySubtagsLookup, so that it can
- * come from a bundle instead of the generated table.
+ * The data is the bundle "likelySubtags" of the library's own package
+ * (likelySubtags.res, written from CLDR's likelySubtags.xml by
+ * tools/cldr/genlikely.py): a table from lang, lang_Script, lang_REGION and
+ * lang_Script_REGION to the maximized identifier, opened directly. Without
+ * the bundle there is no data: identifiers are returned canonical.
  */
 #include "qel/uloc.h"
 
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
-#include "locale/generated/likely_subtags.h"
+#include "foundation/uinvchar.h"
 #include "locale/uloc_writer.h"
+#include "locale/uresimp.h"
+#include "qel/ures.h"
+#include "qel/ustring.h"
 #include "strings/ustr_imp.h"
 
 using qel_locale::CharWriter;
 
 namespace {
 
-// The maximized identifier for key (lang, lang_Script, lang_REGION,
-// lang_Script_REGION), or null.
-const char *likelySubtagsLookup(const char *key) {
-    int32_t lo = 0, hi = qel_locale::kLikelySubtagsCount;
-    while (lo < hi) {
-        int32_t mid = (lo + hi) / 2;
-        int c = uprv_strcmp(key, qel_locale::kLikelySubtags[mid].from);
-        if (c == 0) {
-            return qel_locale::kLikelySubtags[mid].to;
-        }
-        if (c < 0) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
+// The likely-subtags bundle, opened once per maximization into a stack
+// object (the bundle cache keeps the data; no allocation once cached).
+class LikelyData {
+public:
+    explicit LikelyData(UErrorCode *err) {
+        ures_initStackObject(&bundle_);
+        UErrorCode st = U_ZERO_ERROR;
+        ures_openFillIn(&bundle_, nullptr, "likelySubtags", &st);
+        // Only the bundle itself counts, not a fallback to root or the
+        // default locale; a missing bundle is no error, memory is.
+        ok_ = st == U_ZERO_ERROR;
+        if (st == U_MEMORY_ALLOCATION_ERROR) {
+            *err = st;
         }
     }
-    return nullptr;
-}
+    ~LikelyData() { ures_close(&bundle_); }
+    LikelyData(const LikelyData &) = delete;
+    LikelyData &operator=(const LikelyData &) = delete;
+
+    // The maximized identifier for key (lang, lang_Script, lang_REGION,
+    // lang_Script_REGION) in out (ULOC_FULLNAME_CAPACITY), or null. An
+    // entry that does not fit is U_INTERNAL_PROGRAM_ERROR.
+    const char *lookup(const char *key, char *out, UErrorCode *err) {
+        if (!ok_ || U_FAILURE(*err)) {
+            return nullptr;
+        }
+        UErrorCode st = U_ZERO_ERROR;
+        int32_t len = 0;
+        const UChar *s = ures_getStringByKey(&bundle_, key, &len, &st);
+        if (s == nullptr || U_FAILURE(st)) {
+            return nullptr;
+        }
+        if (len >= ULOC_FULLNAME_CAPACITY || !uprv_isInvariantUString(s, len)) {
+            *err = U_INTERNAL_PROGRAM_ERROR;
+            return nullptr;
+        }
+        u_UCharsToChars(s, out, len);
+        out[len] = 0;
+        return out;
+    }
+
+private:
+    UResourceBundle bundle_;
+    bool ok_ = false;
+};
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -136,33 +169,33 @@ void writeTag(CharWriter &w, const char *lang, const char *script, const char *r
 // part) into out (ULOC_FULLNAME_CAPACITY); false when the data has no
 // entry for any of the keys. The lookup order is that of UTS #35:
 // L_S_R, L_S, L_R, L.
-bool maximize(const Subtags &t, char *out) {
-    char key[ULOC_FULLNAME_CAPACITY];
+bool maximize(LikelyData &data, const Subtags &t, char *out, UErrorCode *err) {
+    char key[ULOC_FULLNAME_CAPACITY], found[ULOC_FULLNAME_CAPACITY];
     const char *entry = nullptr;
     bool keepScript = false, keepRegion = false;
     if (t.script[0] != 0 && t.region[0] != 0) {
         CharWriter w(key, (int32_t)sizeof(key) - 1);
         writeTag(w, t.language, t.script, t.region, nullptr);
         key[w.len] = 0;
-        entry = likelySubtagsLookup(key);
+        entry = data.lookup(key, found, err);
     }
     if (entry == nullptr && t.script[0] != 0) {
         CharWriter w(key, (int32_t)sizeof(key) - 1);
         writeTag(w, t.language, t.script, "", nullptr);
         key[w.len] = 0;
-        entry = likelySubtagsLookup(key);
+        entry = data.lookup(key, found, err);
         keepRegion = true;
     }
     if (entry == nullptr && t.region[0] != 0) {
         CharWriter w(key, (int32_t)sizeof(key) - 1);
         writeTag(w, t.language, "", t.region, nullptr);
         key[w.len] = 0;
-        entry = likelySubtagsLookup(key);
+        entry = data.lookup(key, found, err);
         keepScript = true;
         keepRegion = false;
     }
     if (entry == nullptr) {
-        entry = likelySubtagsLookup(t.language);
+        entry = data.lookup(t.language, found, err);
         keepScript = keepRegion = true;
     }
     if (entry == nullptr) {
@@ -238,7 +271,12 @@ U_CAPI int32_t U_EXPORT2 uloc_addLikelySubtags(const char *localeID, char *maxim
     }
     CharWriter w(maximizedLocaleID, maximizedLocaleIDCapacity);
     char max[ULOC_FULLNAME_CAPACITY];
-    if (!maximize(t, max)) {
+    LikelyData data(err);
+    bool found = maximize(data, t, max, err);
+    if (U_FAILURE(*err)) {
+        return -1;
+    }
+    if (!found) {
         w.put(canonical);
     } else {
         w.put(max);
@@ -260,7 +298,8 @@ U_CAPI int32_t U_EXPORT2 uloc_minimizeSubtags(const char *localeID, char *minimi
     CharWriter w(minimizedLocaleID, minimizedLocaleIDCapacity);
     char max[ULOC_FULLNAME_CAPACITY];
     Subtags m;
-    if (maximize(t, max) && parseSubtags(max, m, true)) {
+    LikelyData data(err);
+    if (maximize(data, t, max, err) && parseSubtags(max, m, true)) {
         // UTS #35 "Removing Likely Subtags": the first of language,
         // language_region, language_script of the maximized form whose own
         // maximized form is the whole of max; a candidate without an entry
@@ -282,12 +321,15 @@ U_CAPI int32_t U_EXPORT2 uloc_minimizeSubtags(const char *localeID, char *minimi
                 k.region[0] = 0;
             }
             char candidateMax[ULOC_FULLNAME_CAPACITY];
-            if (maximize(k, candidateMax) && uprv_stricmp(candidateMax, max) == 0) {
+            if (maximize(data, k, candidateMax, err) && uprv_stricmp(candidateMax, max) == 0) {
                 writeTag(w, k.language, k.script, k.region, nullptr);
                 putTrailing(w, t.trailing, k.region[0] != 0);
                 return finish(w, minimizedLocaleID, minimizedLocaleIDCapacity, err);
             }
         }
+    }
+    if (U_FAILURE(*err)) {
+        return -1;
     }
     // Nothing to remove (or no data for the language): the canonical form.
     w.put(canonical);

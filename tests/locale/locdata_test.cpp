@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "locale/generated/bcp47_mappings.h"
+#include "locale/generated/likely_subtags.h"
 #include "locale/uresdata.h"
 #include "qel/uclean.h"
 #include "qel/udata.h"
@@ -27,6 +29,9 @@
 namespace {
 
 const char *const kTrees[] = {"", "lang", "region", "curr"};
+
+// Bundles of the main tree that are no locale: opened directly by name.
+bool isSupplemental(const std::string &name) { return name == "likelySubtags" || name == "supplementalData"; }
 
 std::string packagePath(const std::string &tree) {
     return tree.empty() ? std::string(U_QEL_DATA_NAME) : std::string(U_QEL_DATA_NAME) + "-" + tree;
@@ -60,7 +65,7 @@ protected:
             std::string n = e->d_name;
             if (n.size() > 4 && n.compare(n.size() - 4, 4, ".res") == 0) {
                 n.resize(n.size() - 4);
-                if (n != "pool" && n != "res_index") {
+                if (n != "pool" && n != "res_index" && !(tree.empty() && isSupplemental(n))) {
                     names.push_back(n);
                 }
             }
@@ -142,6 +147,67 @@ TEST_F(LocaleData, EveryBundleOpensAndEachIndexListsItsTree) {
             EXPECT_EQ(listed, mainLocales) << pkg << " lists other locales than the main tree";
         }
     }
+}
+
+// The likely subtags and the BCP 47 mappings: whole tables, no fallback, the
+// same rows as the generated tables the language-tag code was checked with.
+TEST_F(LocaleData, SupplementalBundles) {
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *b = ures_openDirect(nullptr, "likelySubtags", &status);
+    ASSERT_EQ(status, U_ZERO_ERROR) << u_errorName(status);
+    EXPECT_EQ(ures_getSize(b), qel_locale::kLikelySubtagsCount);
+    for (int32_t i = 0; i < qel_locale::kLikelySubtagsCount; ++i) {
+        int32_t len = 0;
+        const UChar *s = ures_getStringByKey(b, qel_locale::kLikelySubtags[i].from, &len, &status);
+        ASSERT_NE(s, nullptr) << qel_locale::kLikelySubtags[i].from;
+        EXPECT_EQ(utf8(s, len), qel_locale::kLikelySubtags[i].to);
+    }
+    ures_close(b);
+    b = ures_openDirect(nullptr, "supplementalData", &status);
+    ASSERT_EQ(status, U_ZERO_ERROR) << u_errorName(status);
+    UResourceBundle *map = ures_getByKey(b, "bcp47KeywordMappings", nullptr, &status);
+    UResourceBundle *rev = ures_getByKey(b, "bcp47ToLdml", nullptr, &status);
+    UResourceBundle *keys = ures_getByKey(map, "key", nullptr, &status);
+    UResourceBundle *revKeys = ures_getByKey(rev, "key", nullptr, &status);
+    ASSERT_EQ(status, U_ZERO_ERROR) << u_errorName(status);
+    EXPECT_EQ(ures_getSize(keys), qel_locale::kBcp47KeyCount);
+    int32_t types = 0;
+    for (int32_t i = 0; i < qel_locale::kBcp47KeyCount; ++i) {
+        const qel_locale::Bcp47Key &k = qel_locale::kBcp47Keys[i];
+        int32_t len = 0;
+        const UChar *s = ures_getStringByKey(keys, k.ldml, &len, &status);
+        ASSERT_NE(s, nullptr) << k.ldml;
+        EXPECT_EQ(utf8(s, len), k.bcp);
+        if (k.typeCount == 0) {
+            continue;
+        }
+        UResourceBundle *t = ures_getByKey(map, k.ldml, nullptr, &status);
+        UResourceBundle *r = ures_getByKey(rev, k.ldml, nullptr, &status);
+        ASSERT_EQ(status, U_ZERO_ERROR) << k.ldml;
+        EXPECT_EQ(ures_getSize(t), k.typeCount) << k.ldml;
+        std::set<std::string> firstSeen;
+        for (int32_t j = 0; j < k.typeCount; ++j) {
+            s = ures_getStringByKey(t, k.types[j].ldml, &len, &status);
+            ASSERT_NE(s, nullptr) << k.types[j].ldml;
+            EXPECT_EQ(utf8(s, len), k.types[j].bcp);
+            ++types;
+            // Back to the first LDML name of the BCP 47 type.
+            if (firstSeen.insert(k.types[j].bcp).second) {
+                s = ures_getStringByKey(r, k.types[j].bcp, &len, &status);
+                ASSERT_NE(s, nullptr) << k.types[j].bcp;
+                EXPECT_EQ(utf8(s, len), k.types[j].ldml);
+            }
+        }
+        EXPECT_EQ(ures_getSize(r), (int32_t)firstSeen.size()) << k.ldml;
+        ures_close(t);
+        ures_close(r);
+    }
+    EXPECT_EQ(types, qel_locale::kBcp47TypeCount);
+    ures_close(revKeys);
+    ures_close(keys);
+    ures_close(rev);
+    ures_close(map);
+    ures_close(b);
 }
 
 std::string lookup(UResourceBundle *b, const char *table, const char *key, UErrorCode &status) {

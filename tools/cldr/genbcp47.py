@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""BCP 47 keyword mappings: writes locale/generated/bcp47_mappings.h from
-CLDR's common/bcp47/*.xml (Debian's unicode-cldr-core package).
+"""BCP 47 keyword mappings: writes the bundle source
+datapackage/locales/generated/supplemental/supplementalData.json (the bundle
+supplementalData.res of the data package, which the language-tag
+conversions read) and the same mappings as locale/generated/bcp47_mappings.h
+(the table the tests check the bundle against) from CLDR's
+common/bcp47/*.xml (Debian's unicode-cldr-core package).
 
 Usage: genbcp47.py <CLDR root> <output root>
 
@@ -15,6 +19,7 @@ name, types kept in file order (the first alias of a type is the one a
 BCP 47 type maps back to).
 """
 
+import json
 import os
 import re
 import sys
@@ -22,6 +27,7 @@ import xml.etree.ElementTree as ET
 
 TOOL = "tools/cldr/genbcp47.py"
 OUT = "locale/generated/bcp47_mappings.h"
+BUNDLE = "datapackage/locales/generated/supplemental/supplementalData.json"
 ALNUM = re.compile(r"^[0-9a-z]+$")
 
 
@@ -146,6 +152,30 @@ def main():
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+    # The bundle supplementalData.res: bcp47KeywordMappings/key maps keyword
+    # names to BCP 47 keys, bcp47KeywordMappings/<keyword> its type names to
+    # BCP 47 types; the reverse lookups read bcp47ToLdml/key and
+    # bcp47ToLdml/<keyword>, which keep the first (preferred) name of each
+    # BCP 47 key and type, as a table sorted by name could not.
+    forward = {"key": {}}
+    reverse = {"key": {}}
+    for lkey in ordered:
+        bkey, types, _ = keys[lkey]
+        forward["key"][lkey] = bkey
+        reverse["key"].setdefault(bkey, lkey)
+        if types:
+            if lkey == "key":
+                fail("a keyword named key would hide the key table")
+            forward[lkey] = {lt: bt for lt, bt in types}
+            rev = {}
+            for lt, bt in types:
+                rev.setdefault(bt, lt)
+            reverse[lkey] = rev
+    bundle = {"$noFallback": True, "bcp47KeywordMappings": forward, "bcp47ToLdml": reverse}
+    out = os.path.join(out_root, BUNDLE)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w", encoding="utf-8", newline="\n") as f:
+        f.write(json.dumps(bundle, sort_keys=True, indent=1, separators=(",", ": ")) + "\n")
 
 
 if __name__ == "__main__":

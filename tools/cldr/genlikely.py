@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Likely subtags: writes locale/generated/likely_subtags.h from CLDR's
+"""Likely subtags: writes the bundle source
+datapackage/locales/generated/supplemental/likelySubtags.json (the bundle
+likelySubtags.res of the data package, which uloc_addLikelySubtags and
+uloc_minimizeSubtags read) and the same rows as locale/generated/likely_subtags.h
+(the row list the tests check the bundle against) from CLDR's
 common/supplemental/likelySubtags.xml (Debian's unicode-cldr-core package).
 
 Usage: genlikely.py <CLDR root> <output root>
@@ -18,6 +22,7 @@ import xml.etree.ElementTree as ET
 
 TOOL = "tools/cldr/genlikely.py"
 OUT = "locale/generated/likely_subtags.h"
+BUNDLE = "datapackage/locales/generated/supplemental/likelySubtags.json"
 FROM = re.compile(r"^[a-z]{2,8}(_[A-Z][a-z]{3})?(_([A-Z]{2}|[0-9]{3}))?$")
 TO = re.compile(r"^[a-z]{2,8}_[A-Z][a-z]{3}_([A-Z]{2}|[0-9]{3})$")
 
@@ -88,6 +93,13 @@ def main():
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+    # The bundle: one table, identifier -> maximized identifier, no fallback.
+    out = os.path.join(out_root, BUNDLE)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w", encoding="utf-8", newline="\n") as f:
+        f.write('{\n "$noFallback": true,\n')
+        f.write(",\n".join(' "%s": "%s"' % (k, rows[k]) for k in keys))
+        f.write("\n}\n")
 
 
 if __name__ == "__main__":
