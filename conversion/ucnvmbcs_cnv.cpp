@@ -7,6 +7,14 @@
 // pendingToUBytes and the state a character starts in (the SI/SO mode of
 // EBCDIC tables) in stateMode; a character begun in an earlier call is
 // walked again from its pending bytes, which are at most four.
+//
+// Both directions run a fast loop first, over the characters that need no
+// more than an unchecked table lookup (the loader has checked every index),
+// and fall back to the general step per character for everything else;
+// getNextUChar and the direct paths to and from UTF-8 (ucnv_convertEx) take
+// the same fast characters and hand every other one to the general path, so
+// that results, callbacks and partial characters stay those of the
+// conversion calls.
 
 #include <string.h>
 
@@ -26,6 +34,8 @@ constexpr uint8_t kSO = 0x0e;
 // single-byte mode, 2 the double-byte mode.
 constexpr uint32_t kDoubleByteMode = 2;
 
+extern const UConverterImpl mbcsUTF8FriendlyImpl;
+
 void mbcsLoad(UConverterSharedData *sharedData, UConverterLoadArgs *pArgs, const uint8_t *raw,
               UErrorCode *pErrorCode) {
     if (U_FAILURE(*pErrorCode)) {
@@ -39,6 +49,12 @@ void mbcsLoad(UConverterSharedData *sharedData, UConverterLoadArgs *pArgs, const
     ucnv_MBCSLoadTable(sharedData, raw, pArgs->tableLength, hasUnicodeFlags, pErrorCode);
     if (U_SUCCESS(*pErrorCode)) {
         sharedData->initialToUState = 0;
+        const UConverterMBCSTable &mbcs = sharedData->mbcs;
+        if (mbcs.hasFastIndex && (mbcs.unicodeFlags & UCNV_HAS_SURROGATES) == 0 &&
+            (mbcs.outputKind == MBCS_OUTPUT_1 || mbcs.outputKind == MBCS_OUTPUT_2 ||
+             mbcs.outputKind == MBCS_OUTPUT_3 || mbcs.outputKind == MBCS_OUTPUT_4)) {
+            sharedData->impl = &mbcsUTF8FriendlyImpl;
+        }
     }
 }
 
@@ -92,6 +108,188 @@ inline bool canStart(const UConverterMBCSTable &mbcs, int32_t state, uint8_t b) 
     return MBCS_ENTRY_IS_TRANSITION(entry) || MBCS_ENTRY_FINAL_ACTION(entry) != MBCS_STATE_ILLEGAL;
 }
 
+// Where the fast to-Unicode loop writes: UTF-16 units with or without
+// offsets, or UTF-8. fits(u) tells whether BMP code point u has room (the
+// UTF-8 sink also refuses surrogates, which no fast character yields but
+// which UTF-8 could not carry alone); put writes it.
+template <bool kOffsets>
+struct UnitSink {
+    UChar *target;
+    const UChar *targetLimit;
+    int32_t *offsets;
+    const uint8_t *sourceStart;
+    static constexpr bool kUnits = true;
+    // The loop reads no more bytes than there are units of room, and no
+    // byte gives more than one unit.
+    bool fits(UChar) const { return true; }
+    void put(UChar u, const uint8_t *at) {
+        *target++ = u;
+        if (kOffsets) {
+            *offsets++ = (int32_t)(at - sourceStart);
+        }
+    }
+};
+
+struct UTF8Sink {
+    uint8_t *target;
+    const uint8_t *targetLimit;
+    static constexpr bool kUnits = false;
+    bool fits(UChar u) const {
+        return u <= 0x7f ? target < targetLimit : targetLimit - target >= 3 && !U16_IS_SURROGATE(u);
+    }
+    void put(UChar u, const uint8_t *) {
+        if (u <= 0x7f) {
+            *target++ = (uint8_t)u;
+        } else if (u <= 0x7ff) {
+            target[0] = (uint8_t)(0xc0 | (u >> 6));
+            target[1] = (uint8_t)(0x80 | (u & 0x3f));
+            target += 2;
+        } else {
+            target[0] = (uint8_t)(0xe0 | (u >> 12));
+            target[1] = (uint8_t)(0x80 | ((u >> 6) & 0x3f));
+            target[2] = (uint8_t)(0x80 | (u & 0x3f));
+            target += 3;
+        }
+    }
+};
+
+// One unchecked state-table step per byte for the common characters:
+// single-byte characters with a valid direct entry, multi-byte characters
+// (transitions, then a final valid direct entry, a code unit below 0xFFFE,
+// or a pair entry's BMP round trip) and state changes without output
+// (SO/SI). Stops before anything else (fallbacks, supplementary code
+// points, unassigned and illegal sequences, a character
+// cut by the end of the input, output without room), which the general
+// step handles. Single-state tables without supplementary mappings convert
+// 16 bytes per unrolled step into UTF-16.
+template <typename Sink>
+inline void fastToUnicodeLoop(const UConverterMBCSTable &mbcs, const uint8_t *&source, const uint8_t *sourceLimit,
+                              Sink &sink, int32_t &startState) {
+    const int32_t(*states)[256] = mbcs.states;
+    const uint8_t *s = source;
+    if (Sink::kUnits && sink.targetLimit - sink.target < sourceLimit - s) {
+        sourceLimit = s + (sink.targetLimit - sink.target);
+    }
+    if (mbcs.stateCount == 1) {
+        const int32_t *entries = states[0];
+        if (Sink::kUnits && (mbcs.unicodeFlags & UCNV_HAS_SUPPLEMENTARY) == 0) {
+            while (sourceLimit - s >= 16) {
+                int32_t e[16];
+                int32_t all = -1, any = 0;
+                for (int32_t k = 0; k < 16; ++k) {
+                    e[k] = entries[s[k]];
+                    all &= e[k];
+                    any |= e[k];
+                }
+                // Every entry final (bit 31) with action 0 (valid direct 16).
+                if (all >= 0 || (any & 0x00f00000) != 0) {
+                    break;
+                }
+                for (int32_t k = 0; k < 16; ++k) {
+                    sink.put(MBCS_ENTRY_FINAL_VALUE_16(e[k]), s + k);
+                }
+                s += 16;
+            }
+        }
+        while (s < sourceLimit) {
+            int32_t e = entries[*s];
+            if (!MBCS_ENTRY_IS_FINAL(e) || MBCS_ENTRY_FINAL_ACTION(e) != MBCS_STATE_VALID_DIRECT_16 ||
+                !sink.fits(MBCS_ENTRY_FINAL_VALUE_16(e))) {
+                break;
+            }
+            sink.put(MBCS_ENTRY_FINAL_VALUE_16(e), s);
+            ++s;
+        }
+        source = s;
+        return;
+    }
+    const uint16_t *codeUnits = mbcs.codeUnits;
+    // SO/SI change the state without output (illegal for DBCS-only views).
+    const bool changes = mbcs.outputKind != MBCS_OUTPUT_DBCS_ONLY;
+    int32_t state = startState;
+    while (s < sourceLimit) {
+        int32_t e = states[state][*s];
+        UChar u;
+        if (MBCS_ENTRY_IS_FINAL(e)) {
+            if (MBCS_ENTRY_FINAL_ACTION(e) != MBCS_STATE_VALID_DIRECT_16) {
+                if (MBCS_ENTRY_FINAL_ACTION(e) == MBCS_STATE_CHANGE_ONLY && changes) {
+                    ++s;
+                    state = (int32_t)MBCS_ENTRY_STATE(e);
+                    continue;
+                }
+                break;
+            }
+            u = MBCS_ENTRY_FINAL_VALUE_16(e);
+            if (!sink.fits(u)) {
+                break;
+            }
+            sink.put(u, s);
+            ++s;
+        } else {
+            // Transitions up to the final entry (the loader has checked
+            // that none loops and no character is longer than four bytes).
+            const uint8_t *p = s;
+            uint32_t offset = 0;
+            do {
+                offset += (uint32_t)MBCS_ENTRY_TRANSITION_OFFSET(e);
+                if (++p >= sourceLimit) {
+                    break;
+                }
+                e = states[MBCS_ENTRY_STATE(e)][*p];
+            } while (MBCS_ENTRY_IS_TRANSITION(e));
+            if (p >= sourceLimit) {
+                break;  // cut by the end of the input
+            }
+            uint32_t action = MBCS_ENTRY_FINAL_ACTION(e);
+            if (action == MBCS_STATE_VALID_16) {
+                u = codeUnits[offset + (uint32_t)MBCS_ENTRY_FINAL_VALUE(e)];
+                if (u >= 0xfffe) {
+                    break;
+                }
+            } else if (action == MBCS_STATE_VALID_DIRECT_16) {
+                u = MBCS_ENTRY_FINAL_VALUE_16(e);
+            } else if (action == MBCS_STATE_VALID_16_PAIR) {
+                // Below 0xD800 the unit is the BMP code point itself; after
+                // 0xE000 comes a round trip from U+E000 up.
+                offset += (uint32_t)MBCS_ENTRY_FINAL_VALUE(e);
+                u = codeUnits[offset];
+                if (u >= 0xd800) {
+                    if (u != 0xe000) {
+                        break;
+                    }
+                    u = codeUnits[offset + 1];
+                }
+            } else {
+                break;
+            }
+            if (!sink.fits(u)) {
+                break;
+            }
+            sink.put(u, s);
+            s = p + 1;
+        }
+        state = (int32_t)MBCS_ENTRY_STATE(e);
+    }
+    source = s;
+    startState = state;
+}
+
+// The fast loop into UTF-16, with or without offsets.
+inline void fastToUnicode(const UConverterMBCSTable &mbcs, const uint8_t *&source, const uint8_t *sourceLimit,
+                          UChar *&target, const UChar *targetLimit, int32_t *&offsets, const uint8_t *sourceStart,
+                          int32_t &startState) {
+    if (offsets == nullptr) {
+        UnitSink<false> sink{target, targetLimit, nullptr, sourceStart};
+        fastToUnicodeLoop(mbcs, source, sourceLimit, sink, startState);
+        target = sink.target;
+    } else {
+        UnitSink<true> sink{target, targetLimit, offsets, sourceStart};
+        fastToUnicodeLoop(mbcs, source, sourceLimit, sink, startState);
+        target = sink.target;
+        offsets = sink.offsets;
+    }
+}
+
 void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
     const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
@@ -111,21 +309,15 @@ void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     while (source < sourceLimit || length > 0) {
         int32_t sourceIndex = length > 0 ? -1 : (int32_t)(source - sourceStart);
         if (length == 0) {
+            fastToUnicode(mbcs, source, sourceLimit, target, targetLimit, offsets, sourceStart, startState);
+            if (source >= sourceLimit) {
+                break;
+            }
             if (target >= targetLimit) {
                 *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
                 break;
             }
-            // ASCII and other single-byte characters: one unchecked lookup.
-            int32_t entry = states[startState][*source];
-            if (MBCS_ENTRY_IS_FINAL(entry) && MBCS_ENTRY_FINAL_ACTION(entry) == MBCS_STATE_VALID_DIRECT_16) {
-                *target++ = MBCS_ENTRY_FINAL_VALUE_16(entry);
-                if (offsets != nullptr) {
-                    *offsets++ = sourceIndex;
-                }
-                ++source;
-                startState = (int32_t)MBCS_ENTRY_STATE(entry);
-                continue;
-            }
+            sourceIndex = (int32_t)(source - sourceStart);
         }
         // Walk the pending bytes again, then read on until a final entry.
         int32_t state = startState;
@@ -255,6 +447,234 @@ inline void writeMapping(UConverter *cnv, const uint8_t *mappingBytes, int32_t l
                          pErrorCode);
 }
 
+// The from-Unicode result of BMP code point c for the fast loops: the
+// fast index where the table has one, else the stages. For single-byte
+// tables the 16-bit result; for the others the result value, 0 for no
+// round trip (fallbacks are left to the general step).
+inline uint32_t singleByteResult(const UConverterMBCSTable &mbcs, UChar c) {
+    const uint16_t *results = reinterpret_cast<const uint16_t *>(mbcs.fromUResults);
+    const uint16_t *table = mbcs.fromUStages;
+    return c <= 0x0fff && mbcs.hasFastIndex ? results[mbcs.singleByteFastIndex[c >> 6] + (c & 0x3f)]
+                                            : results[table[table[c >> 10] + ((c >> 4) & 0x3f)] + (c & 0xf)];
+}
+
+// Result i of a multi-byte table's results in their width: 16-bit
+// (two-byte and SI/SO tables), three bytes big-endian, or 32-bit.
+inline uint32_t multiByteResultAt(const UConverterMBCSTable &mbcs, uint32_t i) {
+    const uint8_t *p = mbcs.fromUResults;
+    switch (mbcs.outputKind) {
+    case MBCS_OUTPUT_3:
+        p += i * 3;
+        return ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+    case MBCS_OUTPUT_4: return reinterpret_cast<const uint32_t *>(p)[i];
+    default: return reinterpret_cast<const uint16_t *>(p)[i];
+    }
+}
+
+// The round-trip result of BMP code point c (not a surrogate) in a
+// two-byte, SI/SO, three-byte or four-byte table, 0 for none.
+inline uint32_t multiByteRoundTrip(const UConverterMBCSTable &mbcs, UChar c) {
+    if (c <= mbcs.fastLimit && c <= 0xd7ff && mbcs.hasFastIndex) {
+        // The fast range holds round trips and zeros only.
+        return multiByteResultAt(mbcs, (uint32_t)mbcs.multiByteFastIndex[c >> 6] + (c & 0x3f));
+    }
+    const uint16_t *table = mbcs.fromUStages;
+    uint32_t s2 = reinterpret_cast<const uint32_t *>(table)[table[c >> 10] + ((c >> 4) & 0x3f)];
+    if (((s2 >> (16 + (c & 0xf))) & 1) == 0) {
+        return 0;
+    }
+    return multiByteResultAt(mbcs, ((s2 & 0xffff) << 4) | (c & 0xf));
+}
+
+// The bytes of a result value of a plain multi-byte table: one to four by
+// its magnitude.
+inline int32_t resultLength(uint32_t v) { return v <= 0xff ? 1 : v <= 0xffff ? 2 : v <= 0xffffff ? 3 : 4; }
+
+// Result i of the results in the width of output kind K.
+template <uint8_t K>
+inline uint32_t resultOf(const uint8_t *results, uint32_t i) {
+    if (K == MBCS_OUTPUT_3) {
+        const uint8_t *p = results + i * 3;
+        return ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+    } else if (K == MBCS_OUTPUT_4) {
+        return reinterpret_cast<const uint32_t *>(results)[i];
+    } else {
+        return reinterpret_cast<const uint16_t *>(results)[i];
+    }
+}
+
+// The common code points of the from-Unicode direction without the
+// general step, written straight into the buffer: for single-byte tables
+// BMP code points that are not surrogates with a round trip or a stored
+// fallback the general step would use; for the multi-byte tables of output
+// kind K (two-byte, SI/SO, three- and four-byte results) BMP code points
+// that are not surrogates with a round trip, SO/SI written as the mode
+// changes. Stops before anything else and before output that does not fit.
+template <bool kOffsets>
+inline void fastFromUnicodeSingle(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
+                                  const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    // Round trips from 0xF00; fallbacks of private-use code points from
+    // 0xC00, all fallbacks from 0x800 when they are used.
+    const uint32_t minValue = cnv->useFallback ? 0x800 : 0xc00;
+    const uint16_t *results = reinterpret_cast<const uint16_t *>(mbcs.fromUResults);
+    const uint16_t *table = mbcs.fromUStages;
+    const uint16_t *fastIndex = mbcs.singleByteFastIndex;
+    const UChar fastLimit = mbcs.hasFastIndex ? 0x0fff : 0;
+    const UChar *s = source;
+    char *t = target;
+    while (s < sourceLimit && t < targetLimit) {
+        UChar c = *s;
+        uint32_t r;
+        if (c <= fastLimit) {
+            r = results[fastIndex[c >> 6] + (c & 0x3f)];
+        } else if (!U16_IS_SURROGATE(c)) {
+            r = results[table[table[c >> 10] + ((c >> 4) & 0x3f)] + (c & 0xf)];
+        } else {
+            break;
+        }
+        if (r < minValue) {
+            break;
+        }
+        *t++ = (char)r;
+        if (kOffsets) {
+            *offsets++ = (int32_t)(s - sourceStart);
+        }
+        ++s;
+    }
+    source = s;
+    target = t;
+}
+
+template <uint8_t K, bool kOffsets>
+inline void fastFromUnicodeMulti(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
+                                 const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    const uint32_t asciiBits = mbcs.asciiRoundTripBits;
+    const uint8_t *results = mbcs.fromUResults;
+    const uint16_t *table = mbcs.fromUStages;
+    const uint16_t *fastIndex = mbcs.multiByteFastIndex;
+    // The fast range holds round trips and zeros only.
+    const int32_t fastLimit = mbcs.hasFastIndex ? (mbcs.fastLimit < 0xd7ff ? mbcs.fastLimit : 0xd7ff) : -1;
+    const UChar *s = source;
+    char *t = target;
+    uint32_t mode = cnv->fromUState;
+    while (s < sourceLimit && t < targetLimit) {
+        UChar c = *s;
+        int32_t sourceIndex = kOffsets ? (int32_t)(s - sourceStart) : 0;
+        if (c <= 0x7f && ((asciiBits >> (c >> 2)) & 1) != 0) {
+            *t++ = (char)c;
+            if (kOffsets) {
+                *offsets++ = sourceIndex;
+            }
+            ++s;
+            continue;
+        }
+        uint32_t v;
+        if ((int32_t)c <= fastLimit) {
+            v = resultOf<K>(results, (uint32_t)fastIndex[c >> 6] + (c & 0x3f));
+        } else if (!U16_IS_SURROGATE(c)) {
+            uint32_t s2 = reinterpret_cast<const uint32_t *>(table)[table[c >> 10] + ((c >> 4) & 0x3f)];
+            v = ((s2 >> (16 + (c & 0xf))) & 1) != 0 ? resultOf<K>(results, ((s2 & 0xffff) << 4) | (c & 0xf)) : 0;
+        } else {
+            break;
+        }
+        if (v == 0) {
+            break;
+        }
+        if (K == MBCS_OUTPUT_2 || K == MBCS_OUTPUT_2_SISO) {
+            if (v <= 0xff) {
+                if (K == MBCS_OUTPUT_2_SISO && mode == kDoubleByteMode) {
+                    if (targetLimit - t < 2) {
+                        break;
+                    }
+                    *t++ = (char)kSI;
+                    if (kOffsets) {
+                        *offsets++ = sourceIndex;
+                    }
+                    mode = 1;
+                }
+                *t++ = (char)v;
+                if (kOffsets) {
+                    *offsets++ = sourceIndex;
+                }
+            } else {
+                if (K == MBCS_OUTPUT_2_SISO && mode != kDoubleByteMode) {
+                    if (targetLimit - t < 3) {
+                        break;
+                    }
+                    *t++ = (char)kSO;
+                    if (kOffsets) {
+                        *offsets++ = sourceIndex;
+                    }
+                    mode = kDoubleByteMode;
+                } else if (targetLimit - t < 2) {
+                    break;
+                }
+                t[0] = (char)(v >> 8);
+                t[1] = (char)v;
+                t += 2;
+                if (kOffsets) {
+                    *offsets++ = sourceIndex;
+                    *offsets++ = sourceIndex;
+                }
+            }
+        } else {
+            int32_t n = resultLength(v);
+            if (targetLimit - t < n) {
+                break;
+            }
+            for (int32_t k = n - 1; k >= 0; --k) {
+                *t++ = (char)(v >> (8 * k));
+                if (kOffsets) {
+                    *offsets++ = sourceIndex;
+                }
+            }
+        }
+        ++s;
+    }
+    cnv->fromUState = mode;
+    source = s;
+    target = t;
+}
+
+template <bool kOffsets>
+inline void fastFromUnicodeT(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
+                             const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    switch (mbcs.outputKind) {
+    case MBCS_OUTPUT_1:
+        fastFromUnicodeSingle<kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+        break;
+    case MBCS_OUTPUT_2:
+        fastFromUnicodeMulti<MBCS_OUTPUT_2, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+                                                      sourceStart);
+        break;
+    case MBCS_OUTPUT_2_SISO:
+        fastFromUnicodeMulti<MBCS_OUTPUT_2_SISO, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+                                                           sourceStart);
+        break;
+    case MBCS_OUTPUT_3:
+        fastFromUnicodeMulti<MBCS_OUTPUT_3, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+                                                      sourceStart);
+        break;
+    case MBCS_OUTPUT_4:
+        fastFromUnicodeMulti<MBCS_OUTPUT_4, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+                                                      sourceStart);
+        break;
+    default: break;  // EUC and DBCS-only results: the general step
+    }
+}
+
+inline void fastFromUnicode(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
+                            const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
+    if (offsets == nullptr) {
+        fastFromUnicodeT<false>(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+    } else {
+        fastFromUnicodeT<true>(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+    }
+}
+
 void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
     const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
@@ -279,6 +699,10 @@ void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
         goto haveLead;
     }
     while (source < sourceLimit) {
+        fastFromUnicode(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+        if (source >= sourceLimit) {
+            break;
+        }
         if (target >= targetLimit) {
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             break;
@@ -378,6 +802,179 @@ void mbcsWriteSub(UConverterFromUnicodeArgs *pArgs, int32_t offsetIndex, UErrorC
     writeMapping(cnv, sub, length, &pArgs->target, pArgs->targetLimit, &pArgs->offsets, offsetIndex, pErrorCode);
 }
 
+// One character without the engine's general path: a character complete in
+// the input that the tables map (round trip or to-Unicode fallback) from
+// the current state. Everything else (a partial extension match, tables
+// mapping surrogates, state changes, unassigned or illegal sequences, a
+// character cut by the end of the input, output of the extension or of the
+// GB 18030 ranges) goes to the general path with nothing consumed, which
+// then reports it exactly as a conversion call does.
+UChar32 mbcsGetNextUChar(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
+    UConverter *cnv = pArgs->converter;
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    const uint8_t *source = reinterpret_cast<const uint8_t *>(pArgs->source);
+    const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pArgs->sourceLimit);
+    if (source >= sourceLimit) {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0xffff;
+    }
+    if (cnv->matchToULength != 0 || cnv->pendingToULength != 0 || (mbcs.unicodeFlags & UCNV_HAS_SURROGATES) != 0) {
+        return UCNV_GET_NEXT_UCHAR_USE_TO_U;
+    }
+    const int32_t startState = cnv->stateMode;
+    int32_t state = startState;
+    uint32_t offset = 0;
+    const uint8_t *s = source;
+    int32_t e;
+    for (;;) {
+        if (s >= sourceLimit || s - source >= MBCS_MAX_CHAR_LENGTH) {
+            return UCNV_GET_NEXT_UCHAR_USE_TO_U;
+        }
+        e = mbcs.states[state][*s++];
+        if (MBCS_ENTRY_IS_FINAL(e)) {
+            break;
+        }
+        state = (int32_t)MBCS_ENTRY_STATE(e);
+        offset += (uint32_t)MBCS_ENTRY_TRANSITION_OFFSET(e);
+    }
+    UChar32 c;
+    switch (MBCS_ENTRY_FINAL_ACTION(e)) {
+    case MBCS_STATE_VALID_DIRECT_16:
+    case MBCS_STATE_FALLBACK_DIRECT_16: c = MBCS_ENTRY_FINAL_VALUE_16(e); break;
+    case MBCS_STATE_VALID_DIRECT_20:
+    case MBCS_STATE_FALLBACK_DIRECT_20: c = (UChar32)MBCS_ENTRY_FINAL_VALUE(e) + 0x10000; break;
+    case MBCS_STATE_VALID_16:
+        c = mbcs.codeUnits[offset + (uint32_t)MBCS_ENTRY_FINAL_VALUE(e)];
+        if (c < 0xfffe) {
+            break;
+        }
+        U_FALLTHROUGH;
+    case MBCS_STATE_VALID_16_PAIR: {
+        // Fallbacks by offset and the pair forms.
+        UMBCSDecodeKind kind = ucnv_MBCSDecodeOne(&mbcs, startState, source, (int32_t)(s - source), &c);
+        if (kind != UMBCS_ROUNDTRIP && kind != UMBCS_FALLBACK) {
+            return UCNV_GET_NEXT_UCHAR_USE_TO_U;
+        }
+        break;
+    }
+    default: return UCNV_GET_NEXT_UCHAR_USE_TO_U;
+    }
+    cnv->stateMode = (int32_t)MBCS_ENTRY_STATE(e);
+    pArgs->source = reinterpret_cast<const char *>(s);
+    return c;
+}
+
+// Table bytes into UTF-8 without the pivot (ucnv_convertEx): the characters
+// the fast to-Unicode loop handles, BMP code points that are not
+// surrogates. Anything else, and output that does not fit, ends the call
+// with U_USING_DEFAULT_WARNING at its first byte so that the general path
+// (with the callbacks and the partial characters) takes it.
+void mbcsToUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs *pToUArgs, UErrorCode *pErrorCode) {
+    UConverter *cnv = pToUArgs->converter;
+    UConverter *utf8 = pFromUArgs->converter;
+    if (cnv->pendingToULength != 0 || utf8->pendingFromUChar != 0) {
+        *pErrorCode = U_USING_DEFAULT_WARNING;
+        return;
+    }
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    const uint8_t *source = reinterpret_cast<const uint8_t *>(pToUArgs->source);
+    const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pToUArgs->sourceLimit);
+    uint8_t *target = reinterpret_cast<uint8_t *>(pFromUArgs->target);
+    const uint8_t *targetLimit = reinterpret_cast<const uint8_t *>(pFromUArgs->targetLimit);
+    int32_t state = cnv->stateMode;
+    UTF8Sink sink{target, targetLimit};
+    fastToUnicodeLoop(mbcs, source, sourceLimit, sink, state);
+    target = sink.target;
+    if (source < sourceLimit) {
+        *pErrorCode = U_USING_DEFAULT_WARNING;  // the general path takes this character
+    }
+    cnv->stateMode = state;
+    pToUArgs->source = reinterpret_cast<const char *>(source);
+    pFromUArgs->target = reinterpret_cast<char *>(target);
+}
+
+// UTF-8 into a single-byte table or a multi-byte table without SI/SO
+// (results of two, three or four bytes) without the pivot
+// (ucnv_convertEx): well-formed one- to three-byte sequences whose code
+// point has a round trip (or a stored fallback the general step would use)
+// written straight into the target. Anything else (a partial sequence held
+// by the UTF-8 converter or cut by the end of the input, malformed or
+// four-byte sequences, unmapped code points, output that does not fit)
+// ends the call with U_USING_DEFAULT_WARNING at its first byte so that the
+// general path (with the extension and the callbacks) takes it.
+void mbcsFromUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs *pToUArgs,
+                  UErrorCode *pErrorCode) {
+    UConverter *utf8 = pToUArgs->converter;
+    UConverter *cnv = pFromUArgs->converter;
+    if (utf8->pendingToULength != 0 || cnv->pendingFromUChar != 0) {
+        *pErrorCode = U_USING_DEFAULT_WARNING;
+        return;
+    }
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    const bool singleByte = mbcs.outputKind == MBCS_OUTPUT_1;
+    const uint32_t minValue = cnv->useFallback ? 0x800 : 0xc00;
+    const uint32_t asciiBits = mbcs.asciiRoundTripBits;
+    const uint8_t *source = reinterpret_cast<const uint8_t *>(pToUArgs->source);
+    const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pToUArgs->sourceLimit);
+    uint8_t *target = reinterpret_cast<uint8_t *>(pFromUArgs->target);
+    const uint8_t *targetLimit = reinterpret_cast<const uint8_t *>(pFromUArgs->targetLimit);
+    while (source < sourceLimit) {
+        if (target >= targetLimit) {
+            *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
+            break;
+        }
+        uint8_t b = *source;
+        int32_t length;
+        UChar c;
+        if (b <= 0x7f) {
+            if (((asciiBits >> (b >> 2)) & 1) != 0) {
+                *target++ = b;
+                ++source;
+                continue;
+            }
+            c = b;
+            length = 1;
+        } else if (b >= 0xc2 && b <= 0xdf && sourceLimit - source >= 2 && U8_IS_TRAIL(source[1])) {
+            c = (UChar)(((b & 0x1f) << 6) | (source[1] & 0x3f));
+            length = 2;
+        } else if (b >= 0xe0 && b <= 0xef && sourceLimit - source >= 3 && U8_IS_TRAIL(source[2]) &&
+                   (b == 0xe0   ? (source[1] >= 0xa0 && source[1] <= 0xbf)
+                    : b == 0xed ? (source[1] >= 0x80 && source[1] <= 0x9f)
+                                : U8_IS_TRAIL(source[1]))) {
+            c = (UChar)(((b & 0xf) << 12) | ((source[1] & 0x3f) << 6) | (source[2] & 0x3f));
+            length = 3;
+        } else {
+            *pErrorCode = U_USING_DEFAULT_WARNING;
+            break;
+        }
+        if (singleByte) {
+            uint32_t r = singleByteResult(mbcs, c);
+            if (r < minValue) {
+                *pErrorCode = U_USING_DEFAULT_WARNING;
+                break;
+            }
+            *target++ = (uint8_t)r;
+        } else {
+            uint32_t v = multiByteRoundTrip(mbcs, c);
+            if (v == 0) {
+                *pErrorCode = U_USING_DEFAULT_WARNING;
+                break;
+            }
+            int32_t n = resultLength(v);
+            if (targetLimit - target < n) {
+                *pErrorCode = U_USING_DEFAULT_WARNING;
+                break;
+            }
+            for (int32_t k = n - 1; k >= 0; --k) {
+                *target++ = (uint8_t)(v >> (8 * k));
+            }
+        }
+        source += length;
+    }
+    pToUArgs->source = reinterpret_cast<const char *>(source);
+    pFromUArgs->target = reinterpret_cast<char *>(target);
+}
+
 void mbcsGetStarters(const UConverter *cnv, UBool starters[256], UErrorCode *pErrorCode) {
     ucnv_MBCSGetStarters(cnv, starters, pErrorCode);
 }
@@ -402,14 +999,37 @@ const UConverterImpl mbcsImpl = {
     mbcsToUnicode,
     mbcsFromUnicode,
     mbcsFromUnicode,
-    nullptr,
+    mbcsGetNextUChar,
     mbcsGetStarters,
     nullptr,
     mbcsWriteSub,
     nullptr,
     mbcsGetUnicodeSet,
+    mbcsToUTF8,
+    nullptr,
+};
+
+// UTF-8-friendly tables (fast indexes, no surrogate mappings) other than
+// SI/SO and EUC ones: the same with the direct path from UTF-8.
+const UConverterImpl mbcsUTF8FriendlyImpl = {
+    UCNV_MBCS,
+    mbcsLoad,
+    mbcsUnload,
+    mbcsOpen,
     nullptr,
     nullptr,
+    mbcsToUnicode,
+    mbcsToUnicode,
+    mbcsFromUnicode,
+    mbcsFromUnicode,
+    mbcsGetNextUChar,
+    mbcsGetStarters,
+    nullptr,
+    mbcsWriteSub,
+    nullptr,
+    mbcsGetUnicodeSet,
+    mbcsToUTF8,
+    mbcsFromUTF8,
 };
 
 }  // namespace
