@@ -48,25 +48,33 @@ inline const UChar *pinnedLimit(const UChar *dest, int32_t capacity) {
     return dest + capacity;
 }
 
+// Tells the callbacks of the chosen sides of owner about a reset, close or
+// clone of subject (the clone, or owner itself). The default substitution
+// callbacks keep no state; they hear of it only when always is set.
+void tellCallbacks(const UConverter *owner, UConverter *subject, UConverterCallbackReason reason, bool toUnicode,
+                   bool fromUnicode, bool always) {
+    UErrorCode errorCode;
+    if (toUnicode && (always || owner->toUCallback != UCNV_TO_U_CALLBACK_SUBSTITUTE)) {
+        UConverterToUnicodeArgs toUArgs = {sizeof(UConverterToUnicodeArgs), TRUE, subject, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr};
+        errorCode = U_ZERO_ERROR;
+        owner->toUCallback(owner->toUCallbackContext, &toUArgs, nullptr, 0, reason, &errorCode);
+    }
+    if (fromUnicode && (always || owner->fromUCallback != UCNV_FROM_U_CALLBACK_SUBSTITUTE)) {
+        UConverterFromUnicodeArgs fromUArgs = {sizeof(UConverterFromUnicodeArgs), TRUE, subject, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr};
+        errorCode = U_ZERO_ERROR;
+        owner->fromUCallback(owner->fromUCallbackContext, &fromUArgs, nullptr, 0, 0, reason, &errorCode);
+    }
+}
+
 void resetConverter(UConverter *cnv, UConverterResetChoice choice, bool callCallback) {
     if (cnv == nullptr) {
         return;
     }
     if (callCallback) {
-        // Tell the callbacks, except the defaults, which keep no state.
-        UErrorCode errorCode;
-        if (choice <= UCNV_RESET_TO_UNICODE && cnv->toUCallback != UCNV_TO_U_CALLBACK_SUBSTITUTE) {
-            UConverterToUnicodeArgs toUArgs = {sizeof(UConverterToUnicodeArgs), TRUE, cnv, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr};
-            errorCode = U_ZERO_ERROR;
-            cnv->toUCallback(cnv->toUCallbackContext, &toUArgs, nullptr, 0, UCNV_RESET, &errorCode);
-        }
-        if (choice != UCNV_RESET_TO_UNICODE && cnv->fromUCallback != UCNV_FROM_U_CALLBACK_SUBSTITUTE) {
-            UConverterFromUnicodeArgs fromUArgs = {sizeof(UConverterFromUnicodeArgs), TRUE, cnv, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr};
-            errorCode = U_ZERO_ERROR;
-            cnv->fromUCallback(cnv->fromUCallbackContext, &fromUArgs, nullptr, 0, 0, UCNV_RESET, &errorCode);
-        }
+        tellCallbacks(cnv, cnv, UCNV_RESET, choice <= UCNV_RESET_TO_UNICODE, choice != UCNV_RESET_TO_UNICODE,
+                      false);
     }
     if (choice <= UCNV_RESET_TO_UNICODE) {
         cnv->toUState = cnv->sharedData->initialToUState;
@@ -107,57 +115,167 @@ void updateOffsets(int32_t *offsets, int32_t length, int32_t sourceIndex, int32_
     }
 }
 
-// The from-Unicode loop: the type's function, callbacks for its errors,
-// replays of input that the extension matcher gives back, flushing.
-void fromUnicodeWithCallback(UConverterFromUnicodeArgs *pArgs, UErrorCode *err) {
-    UConverter *cnv = pArgs->converter;
-    const UConverterImpl *impl = cnv->sharedData->impl;
-    UConverterFromUnicode *fromUnicode;
-    int32_t sourceIndex;
-    int32_t *offsets = pArgs->offsets;
-    if (offsets == nullptr) {
-        fromUnicode = impl->fromUnicode;
-        sourceIndex = 0;
-    } else if (impl->fromUnicodeWithOffsets != nullptr) {
-        fromUnicode = impl->fromUnicodeWithOffsets;
-        sourceIndex = 0;
-    } else {
-        fromUnicode = impl->fromUnicode;
-        sourceIndex = -1;
-    }
+bool isFromUCallbackError(UErrorCode err) {
+    return err == U_INVALID_CHAR_FOUND || err == U_ILLEGAL_CHAR_FOUND || err == U_TRUNCATED_CHAR_FOUND;
+}
 
-    UChar replay[UCNV_EXT_MAX_UCHARS];
-    const UChar *realSource = nullptr, *realSourceLimit = nullptr;
+bool isToUCallbackError(UErrorCode err) {
+    return err == U_INVALID_CHAR_FOUND || err == U_ILLEGAL_CHAR_FOUND || err == U_TRUNCATED_CHAR_FOUND ||
+           err == U_ILLEGAL_ESCAPE_SEQUENCE || err == U_UNSUPPORTED_ESCAPE_SEQUENCE;
+}
+
+// What the streaming loop needs to know of the from-Unicode direction: the
+// type's functions, the converter fields of this side, and how its errors
+// reach the callback.
+struct FromUnicodeSide {
+    using Args = UConverterFromUnicodeArgs;
+    using SourceUnit = UChar;
+    using TargetUnit = char;
+    using Convert = UConverterFromUnicode;
+    static constexpr int32_t kReplayCapacity = UCNV_EXT_MAX_UCHARS;
+    static constexpr UConverterResetChoice kReset = UCNV_RESET_FROM_UNICODE;
+
+    static Convert *convert(const UConverterImpl *impl) { return impl->fromUnicode; }
+    static Convert *convertWithOffsets(const UConverterImpl *impl) { return impl->fromUnicodeWithOffsets; }
+    static int8_t &matchLength(UConverter *cnv) { return cnv->matchFromULength; }
+    static SourceUnit *matchBuffer(UConverter *cnv) { return cnv->matchFromU; }
+    static bool inputPending(const UConverter *cnv) { return cnv->pendingFromUChar != 0; }
+    static bool isCallbackError(UErrorCode err) { return isFromUCallbackError(err); }
+    static int8_t &overflowLength(UConverter *cnv) { return cnv->byteOverflowLength; }
+    static TargetUnit *overflow(UConverter *cnv) { return cnv->byteOverflow; }
+    static const SourceUnit *invalidInput(const UConverter *cnv) { return cnv->invalidUnits; }
+    static int8_t invalidInputLength(const UConverter *cnv) { return cnv->invalidUnitsLength; }
+
+    // Hands the pending code point to the callback; returns the number of
+    // units it stands for, which the offsets of the callback's output count
+    // back from.
+    static int32_t callCallback(UConverter *cnv, Args *pArgs, UErrorCode *err) {
+        UChar32 codePoint = cnv->pendingFromUChar;
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(cnv->invalidUnits, length, codePoint);
+        cnv->invalidUnitsLength = (int8_t)length;
+        cnv->pendingFromUChar = 0;
+        UConverterCallbackReason reason = *err == U_INVALID_CHAR_FOUND ? UCNV_UNASSIGNED : UCNV_ILLEGAL;
+        cnv->fromUCallback(cnv->fromUCallbackContext, pArgs, cnv->invalidUnits, length, codePoint, reason, err);
+        return length;
+    }
+};
+
+struct ToUnicodeSide {
+    using Args = UConverterToUnicodeArgs;
+    using SourceUnit = char;
+    using TargetUnit = UChar;
+    using Convert = UConverterToUnicode;
+    static constexpr int32_t kReplayCapacity = UCNV_EXT_MAX_BYTES;
+    static constexpr UConverterResetChoice kReset = UCNV_RESET_TO_UNICODE;
+
+    static Convert *convert(const UConverterImpl *impl) { return impl->toUnicode; }
+    static Convert *convertWithOffsets(const UConverterImpl *impl) { return impl->toUnicodeWithOffsets; }
+    static int8_t &matchLength(UConverter *cnv) { return cnv->matchToULength; }
+    static SourceUnit *matchBuffer(UConverter *cnv) { return cnv->matchToU; }
+    static bool inputPending(const UConverter *cnv) { return cnv->pendingToULength > 0; }
+    static bool isCallbackError(UErrorCode err) { return isToUCallbackError(err); }
+    static int8_t &overflowLength(UConverter *cnv) { return cnv->unitOverflowLength; }
+    static TargetUnit *overflow(UConverter *cnv) { return cnv->unitOverflow; }
+    static const SourceUnit *invalidInput(const UConverter *cnv) { return cnv->invalidBytes; }
+    static int8_t invalidInputLength(const UConverter *cnv) { return cnv->invalidBytesLength; }
+
+    static int32_t callCallback(UConverter *cnv, Args *pArgs, UErrorCode *err) {
+        int32_t length = cnv->pendingToULength;
+        if (length > (int32_t)sizeof cnv->invalidBytes) {
+            length = (int32_t)sizeof cnv->invalidBytes;
+        }
+        if (length > 0) {
+            uprv_memcpy(cnv->invalidBytes, cnv->pendingToUBytes, length);
+        }
+        cnv->invalidBytesLength = (int8_t)length;
+        cnv->pendingToULength = 0;
+        if (cnv->toUReason == UCNV_ILLEGAL && *err == U_INVALID_CHAR_FOUND) {
+            cnv->toUReason = UCNV_UNASSIGNED;
+        }
+        cnv->toUCallback(cnv->toUCallbackContext, pArgs, cnv->invalidBytes, length, cnv->toUReason, err);
+        cnv->toUReason = UCNV_ILLEGAL;
+        return length;
+    }
+};
+
+// Input that the extension matcher gave back (a negative match length)
+// becomes the source until it is used up; the caller's buffer waits in
+// *saved.
+template <typename Side>
+struct Replay {
+    typename Side::SourceUnit units[Side::kReplayCapacity];
+    const typename Side::SourceUnit *realSource = nullptr, *realSourceLimit = nullptr;
     int32_t realSourceIndex = 0;
     UBool realFlush = FALSE;
-    if (cnv->matchFromULength < 0) {
+
+    bool active() const { return realSource != nullptr; }
+
+    void start(UConverter *cnv, typename Side::Args *pArgs, int32_t sourceIndex) {
         realSource = pArgs->source;
         realSourceLimit = pArgs->sourceLimit;
         realFlush = pArgs->flush;
         realSourceIndex = sourceIndex;
-        int32_t length = -cnv->matchFromULength;
-        uprv_memcpy(replay, cnv->matchFromU, length * U_SIZEOF_UCHAR);
-        pArgs->source = replay;
-        pArgs->sourceLimit = replay + length;
+        int8_t &matchLength = Side::matchLength(cnv);
+        int32_t length = -matchLength;
+        uprv_memcpy(units, Side::matchBuffer(cnv), length * sizeof(typename Side::SourceUnit));
+        pArgs->source = units;
+        pArgs->sourceLimit = units + length;
         pArgs->flush = FALSE;
-        sourceIndex = -1;
-        cnv->matchFromULength = 0;
+        matchLength = 0;
     }
 
-    const UChar *prevSource = pArgs->source;
-    char *prevTarget = pArgs->target;
+    // Back to the caller's buffer; returns its running source index.
+    int32_t finish(typename Side::Args *pArgs) {
+        pArgs->source = realSource;
+        pArgs->sourceLimit = realSourceLimit;
+        pArgs->flush = realFlush;
+        realSource = nullptr;
+        return realSourceIndex;
+    }
+};
+
+// The streaming loop of either direction: the type's function, callbacks
+// for its errors, replays of input that the extension matcher gives back,
+// offsets, flushing.
+template <typename Side>
+void convertWithCallback(typename Side::Args *pArgs, UErrorCode *err) {
+    UConverter *cnv = pArgs->converter;
+    const UConverterImpl *impl = cnv->sharedData->impl;
+    typename Side::Convert *convert;
+    int32_t sourceIndex;
+    int32_t *offsets = pArgs->offsets;
+    if (offsets == nullptr) {
+        convert = Side::convert(impl);
+        sourceIndex = 0;
+    } else if (Side::convertWithOffsets(impl) != nullptr) {
+        convert = Side::convertWithOffsets(impl);
+        sourceIndex = 0;
+    } else {
+        convert = Side::convert(impl);
+        sourceIndex = -1;
+    }
+
+    Replay<Side> replay;
+    if (Side::matchLength(cnv) < 0) {
+        replay.start(cnv, pArgs, sourceIndex);
+        sourceIndex = -1;
+    }
+
+    const typename Side::SourceUnit *prevSource = pArgs->source;
+    typename Side::TargetUnit *prevTarget = pArgs->target;
     for (;;) {
         UBool converterSawEndOfInput = FALSE;
         if (U_SUCCESS(*err)) {
             prevSource = pArgs->source;
             prevTarget = pArgs->target;
-            if (fromUnicode != nullptr) {
-                fromUnicode(pArgs, err);
+            if (convert != nullptr) {
+                convert(pArgs, err);
             } else {
                 *err = U_UNSUPPORTED_ERROR;
             }
             converterSawEndOfInput = U_SUCCESS(*err) && pArgs->flush && pArgs->source == pArgs->sourceLimit &&
-                                     cnv->pendingFromUChar == 0;
+                                     !Side::inputPending(cnv);
         }
         bool calledCallback = false;
         int32_t errorInputLength = 0;
@@ -172,22 +290,14 @@ void fromUnicodeWithCallback(UConverterFromUnicodeArgs *pArgs, UErrorCode *err) 
                     sourceIndex += (int32_t)(pArgs->source - prevSource);
                 }
             }
-            if (cnv->matchFromULength < 0) {
+            int8_t matchLength = Side::matchLength(cnv);
+            if (matchLength < 0) {
                 // The extension matcher gave back input to convert again.
-                if (realSource == nullptr) {
-                    realSource = pArgs->source;
-                    realSourceLimit = pArgs->sourceLimit;
-                    realFlush = pArgs->flush;
-                    realSourceIndex = sourceIndex;
-                    int32_t length = -cnv->matchFromULength;
-                    uprv_memcpy(replay, cnv->matchFromU, length * U_SIZEOF_UCHAR);
-                    pArgs->source = replay;
-                    pArgs->sourceLimit = replay + length;
-                    pArgs->flush = FALSE;
-                    if ((sourceIndex += cnv->matchFromULength) < 0) {
+                if (!replay.active()) {
+                    replay.start(cnv, pArgs, sourceIndex);
+                    if ((sourceIndex += matchLength) < 0) {
                         sourceIndex = -1;
                     }
-                    cnv->matchFromULength = 0;
                 } else {
                     *err = U_INTERNAL_PROGRAM_ERROR;
                 }
@@ -198,14 +308,10 @@ void fromUnicodeWithCallback(UConverterFromUnicodeArgs *pArgs, UErrorCode *err) 
             if (U_SUCCESS(*err)) {
                 if (pArgs->source < pArgs->sourceLimit) {
                     break;  // convert the rest
-                } else if (realSource != nullptr) {
-                    pArgs->source = realSource;
-                    pArgs->sourceLimit = realSourceLimit;
-                    pArgs->flush = realFlush;
-                    sourceIndex = realSourceIndex;
-                    realSource = nullptr;
+                } else if (replay.active()) {
+                    sourceIndex = replay.finish(pArgs);
                     break;
-                } else if (pArgs->flush && cnv->pendingFromUChar != 0) {
+                } else if (pArgs->flush && Side::inputPending(cnv)) {
                     // The input ends inside a character.
                     *err = U_TRUNCATED_CHAR_FOUND;
                     calledCallback = false;
@@ -214,207 +320,58 @@ void fromUnicodeWithCallback(UConverterFromUnicodeArgs *pArgs, UErrorCode *err) 
                         if (!converterSawEndOfInput) {
                             break;  // let the type finish (a closing shift)
                         }
-                        resetConverter(cnv, UCNV_RESET_FROM_UNICODE, false);
+                        resetConverter(cnv, Side::kReset, false);
                     }
                     return;
                 }
             }
 
-            if (calledCallback || (*err != U_INVALID_CHAR_FOUND && *err != U_ILLEGAL_CHAR_FOUND &&
-                                   *err != U_TRUNCATED_CHAR_FOUND)) {
-                if (realSource != nullptr) {
+            if (calledCallback || !Side::isCallbackError(*err)) {
+                if (replay.active()) {
                     // Keep the unconverted part of the replay for the next call.
                     int32_t length = (int32_t)(pArgs->sourceLimit - pArgs->source);
                     if (length > 0) {
-                        uprv_memmove(cnv->matchFromU, pArgs->source, length * U_SIZEOF_UCHAR);
-                        cnv->matchFromULength = (int8_t)-length;
+                        uprv_memmove(Side::matchBuffer(cnv), pArgs->source,
+                                     length * sizeof(typename Side::SourceUnit));
+                        Side::matchLength(cnv) = (int8_t)-length;
                     }
-                    pArgs->source = realSource;
-                    pArgs->sourceLimit = realSourceLimit;
-                    pArgs->flush = realFlush;
+                    replay.finish(pArgs);
                 }
                 return;
             }
 
-            UChar32 codePoint = cnv->pendingFromUChar;
-            int32_t length = 0;
-            U16_APPEND_UNSAFE(cnv->invalidUnits, length, codePoint);
-            cnv->invalidUnitsLength = (int8_t)length;
-            errorInputLength = length;
-            cnv->pendingFromUChar = 0;
-            UConverterCallbackReason reason = *err == U_INVALID_CHAR_FOUND ? UCNV_UNASSIGNED : UCNV_ILLEGAL;
-            cnv->fromUCallback(cnv->fromUCallbackContext, pArgs, cnv->invalidUnits, length, codePoint, reason,
-                               err);
+            errorInputLength = Side::callCallback(cnv, pArgs, err);
             calledCallback = true;
         }
     }
 }
 
-bool isToUCallbackError(UErrorCode err) {
-    return err == U_INVALID_CHAR_FOUND || err == U_ILLEGAL_CHAR_FOUND || err == U_TRUNCATED_CHAR_FOUND ||
-           err == U_ILLEGAL_ESCAPE_SEQUENCE || err == U_UNSUPPORTED_ESCAPE_SEQUENCE;
+inline void fromUnicodeWithCallback(UConverterFromUnicodeArgs *pArgs, UErrorCode *err) {
+    convertWithCallback<FromUnicodeSide>(pArgs, err);
 }
 
-// The to-Unicode loop, the mirror of fromUnicodeWithCallback.
-void toUnicodeWithCallback(UConverterToUnicodeArgs *pArgs, UErrorCode *err) {
-    UConverter *cnv = pArgs->converter;
-    const UConverterImpl *impl = cnv->sharedData->impl;
-    UConverterToUnicode *toUnicode;
-    int32_t sourceIndex;
-    int32_t *offsets = pArgs->offsets;
-    if (offsets == nullptr) {
-        toUnicode = impl->toUnicode;
-        sourceIndex = 0;
-    } else if (impl->toUnicodeWithOffsets != nullptr) {
-        toUnicode = impl->toUnicodeWithOffsets;
-        sourceIndex = 0;
-    } else {
-        toUnicode = impl->toUnicode;
-        sourceIndex = -1;
-    }
-
-    char replay[UCNV_EXT_MAX_BYTES];
-    const char *realSource = nullptr, *realSourceLimit = nullptr;
-    int32_t realSourceIndex = 0;
-    UBool realFlush = FALSE;
-    if (cnv->matchToULength < 0) {
-        realSource = pArgs->source;
-        realSourceLimit = pArgs->sourceLimit;
-        realFlush = pArgs->flush;
-        realSourceIndex = sourceIndex;
-        int32_t length = -cnv->matchToULength;
-        uprv_memcpy(replay, cnv->matchToU, length);
-        pArgs->source = replay;
-        pArgs->sourceLimit = replay + length;
-        pArgs->flush = FALSE;
-        sourceIndex = -1;
-        cnv->matchToULength = 0;
-    }
-
-    const char *prevSource = pArgs->source;
-    UChar *prevTarget = pArgs->target;
-    for (;;) {
-        UBool converterSawEndOfInput = FALSE;
-        if (U_SUCCESS(*err)) {
-            prevSource = pArgs->source;
-            prevTarget = pArgs->target;
-            if (toUnicode != nullptr) {
-                toUnicode(pArgs, err);
-            } else {
-                *err = U_UNSUPPORTED_ERROR;
-            }
-            converterSawEndOfInput = U_SUCCESS(*err) && pArgs->flush && pArgs->source == pArgs->sourceLimit &&
-                                     cnv->pendingToULength == 0;
-        }
-        bool calledCallback = false;
-        int32_t errorInputLength = 0;
-        for (;;) {
-            if (offsets != nullptr) {
-                int32_t length = (int32_t)(pArgs->target - prevTarget);
-                if (length > 0) {
-                    updateOffsets(offsets, length, sourceIndex, errorInputLength);
-                    pArgs->offsets = offsets += length;
-                }
-                if (sourceIndex >= 0) {
-                    sourceIndex += (int32_t)(pArgs->source - prevSource);
-                }
-            }
-            if (cnv->matchToULength < 0) {
-                if (realSource == nullptr) {
-                    realSource = pArgs->source;
-                    realSourceLimit = pArgs->sourceLimit;
-                    realFlush = pArgs->flush;
-                    realSourceIndex = sourceIndex;
-                    int32_t length = -cnv->matchToULength;
-                    uprv_memcpy(replay, cnv->matchToU, length);
-                    pArgs->source = replay;
-                    pArgs->sourceLimit = replay + length;
-                    pArgs->flush = FALSE;
-                    if ((sourceIndex += cnv->matchToULength) < 0) {
-                        sourceIndex = -1;
-                    }
-                    cnv->matchToULength = 0;
-                } else {
-                    *err = U_INTERNAL_PROGRAM_ERROR;
-                }
-            }
-            prevSource = pArgs->source;
-            prevTarget = pArgs->target;
-
-            if (U_SUCCESS(*err)) {
-                if (pArgs->source < pArgs->sourceLimit) {
-                    break;
-                } else if (realSource != nullptr) {
-                    pArgs->source = realSource;
-                    pArgs->sourceLimit = realSourceLimit;
-                    pArgs->flush = realFlush;
-                    sourceIndex = realSourceIndex;
-                    realSource = nullptr;
-                    break;
-                } else if (pArgs->flush && cnv->pendingToULength > 0) {
-                    *err = U_TRUNCATED_CHAR_FOUND;
-                    calledCallback = false;
-                } else {
-                    if (pArgs->flush) {
-                        if (!converterSawEndOfInput) {
-                            break;
-                        }
-                        resetConverter(cnv, UCNV_RESET_TO_UNICODE, false);
-                    }
-                    return;
-                }
-            }
-
-            if (calledCallback || !isToUCallbackError(*err)) {
-                if (realSource != nullptr) {
-                    int32_t length = (int32_t)(pArgs->sourceLimit - pArgs->source);
-                    if (length > 0) {
-                        uprv_memmove(cnv->matchToU, pArgs->source, length);
-                        cnv->matchToULength = (int8_t)-length;
-                    }
-                    pArgs->source = realSource;
-                    pArgs->sourceLimit = realSourceLimit;
-                    pArgs->flush = realFlush;
-                }
-                return;
-            }
-
-            int32_t length = cnv->pendingToULength;
-            if (length > (int32_t)sizeof cnv->invalidBytes) {
-                length = (int32_t)sizeof cnv->invalidBytes;
-            }
-            if (length > 0) {
-                uprv_memcpy(cnv->invalidBytes, cnv->pendingToUBytes, length);
-            }
-            cnv->invalidBytesLength = (int8_t)length;
-            errorInputLength = length;
-            cnv->pendingToULength = 0;
-            if (cnv->toUReason == UCNV_ILLEGAL && *err == U_INVALID_CHAR_FOUND) {
-                cnv->toUReason = UCNV_UNASSIGNED;
-            }
-            cnv->toUCallback(cnv->toUCallbackContext, pArgs, cnv->invalidBytes, length, cnv->toUReason, err);
-            cnv->toUReason = UCNV_ILLEGAL;
-            calledCallback = true;
-        }
-    }
+inline void toUnicodeWithCallback(UConverterToUnicodeArgs *pArgs, UErrorCode *err) {
+    convertWithCallback<ToUnicodeSide>(pArgs, err);
 }
 
-// Writes waiting from-Unicode overflow bytes (offset -1 each); true if the
+// Writes waiting overflow output of one side (offset -1 each); true if the
 // target filled first (the rest moves to the front, U_BUFFER_OVERFLOW_ERROR).
-bool outputOverflowFromUnicode(UConverter *cnv, char **target, const char *targetLimit, int32_t **pOffsets,
-                               UErrorCode *err) {
+template <typename Side>
+bool outputOverflow(UConverter *cnv, typename Side::TargetUnit **target,
+                    const typename Side::TargetUnit *targetLimit, int32_t **pOffsets, UErrorCode *err) {
     int32_t *offsets = pOffsets != nullptr ? *pOffsets : nullptr;
-    char *t = *target;
-    const char *overflow = cnv->byteOverflow;
-    int32_t length = cnv->byteOverflowLength;
+    typename Side::TargetUnit *t = *target;
+    typename Side::TargetUnit *overflow = Side::overflow(cnv);
+    int8_t &overflowLength = Side::overflowLength(cnv);
+    int32_t length = overflowLength;
     int32_t i = 0;
     while (i < length) {
         if (t == targetLimit) {
             int32_t j = 0;
             do {
-                cnv->byteOverflow[j++] = overflow[i++];
+                overflow[j++] = overflow[i++];
             } while (i < length);
-            cnv->byteOverflowLength = (int8_t)j;
+            overflowLength = (int8_t)j;
             *target = t;
             if (offsets != nullptr) {
                 *pOffsets = offsets;
@@ -427,7 +384,7 @@ bool outputOverflowFromUnicode(UConverter *cnv, char **target, const char *targe
             *offsets++ = -1;
         }
     }
-    cnv->byteOverflowLength = 0;
+    overflowLength = 0;
     *target = t;
     if (offsets != nullptr) {
         *pOffsets = offsets;
@@ -435,41 +392,182 @@ bool outputOverflowFromUnicode(UConverter *cnv, char **target, const char *targe
     return false;
 }
 
-bool outputOverflowToUnicode(UConverter *cnv, UChar **target, const UChar *targetLimit, int32_t **pOffsets,
-                             UErrorCode *err) {
-    int32_t *offsets = pOffsets != nullptr ? *pOffsets : nullptr;
-    UChar *t = *target;
-    const UChar *overflow = cnv->unitOverflow;
-    int32_t length = cnv->unitOverflowLength;
-    int32_t i = 0;
-    while (i < length) {
-        if (t == targetLimit) {
-            int32_t j = 0;
-            do {
-                cnv->unitOverflow[j++] = overflow[i++];
-            } while (i < length);
-            cnv->unitOverflowLength = (int8_t)j;
-            *target = t;
-            if (offsets != nullptr) {
-                *pOffsets = offsets;
-            }
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            return true;
-        }
-        *t++ = overflow[i++];
-        if (offsets != nullptr) {
-            *offsets++ = -1;
-        }
-    }
-    cnv->unitOverflowLength = 0;
-    *target = t;
-    if (offsets != nullptr) {
-        *pOffsets = offsets;
-    }
-    return false;
+inline bool outputOverflowFromUnicode(UConverter *cnv, char **target, const char *targetLimit, int32_t **pOffsets,
+                                      UErrorCode *err) {
+    return outputOverflow<FromUnicodeSide>(cnv, target, targetLimit, pOffsets, err);
+}
+
+inline bool outputOverflowToUnicode(UConverter *cnv, UChar **target, const UChar *targetLimit,
+                                    int32_t **pOffsets, UErrorCode *err) {
+    return outputOverflow<ToUnicodeSide>(cnv, target, targetLimit, pOffsets, err);
 }
 
 constexpr size_t kMaxSpan = 0x7fffffff;
+
+// A limit at the top of the address space (an odd address) stands for "no
+// limit"; lowering a UChar limit by a byte keeps the distance even.
+inline void unpinLimit(const char *&) {}
+inline void unpinLimit(const UChar *&limit) {
+    if (reinterpret_cast<uintptr_t>(limit) == UINTPTR_MAX) {
+        limit = reinterpret_cast<const UChar *>(UINTPTR_MAX - 1);
+    }
+}
+
+// Whether [start, limit) is a buffer the int32_t counts can measure (and,
+// for UChars, a whole number of units).
+inline bool spanFits(const char *start, const char *limit) { return (size_t)(limit - start) <= kMaxSpan; }
+inline bool spanFits(const UChar *start, const UChar *limit) {
+    uintptr_t bytes = reinterpret_cast<uintptr_t>(limit) - reinterpret_cast<uintptr_t>(start);
+    return bytes <= 2 * (uintptr_t)0x3fffffff && (bytes & 1) == 0;
+}
+
+inline int32_t stringLength(const char *s) { return (int32_t)uprv_strlen(s); }
+inline int32_t stringLength(const UChar *s) { return u_strlen(s); }
+
+inline int32_t terminate(char *dest, int32_t capacity, int32_t length, UErrorCode *pErrorCode) {
+    return u_terminateChars(dest, capacity, length, pErrorCode);
+}
+inline int32_t terminate(UChar *dest, int32_t capacity, int32_t length, UErrorCode *pErrorCode) {
+    return u_terminateUChars(dest, capacity, length, pErrorCode);
+}
+
+// ucnv_fromUnicode and ucnv_toUnicode: argument checks, waiting overflow
+// output, then the streaming loop.
+template <typename Side>
+void streamConvert(UConverter *cnv, typename Side::TargetUnit **target, const typename Side::TargetUnit *targetLimit,
+                   const typename Side::SourceUnit **source, const typename Side::SourceUnit *sourceLimit,
+                   int32_t *offsets, UBool flush, UErrorCode *err) {
+    if (err == nullptr || U_FAILURE(*err)) {
+        return;
+    }
+    if (cnv == nullptr || target == nullptr || source == nullptr) {
+        *err = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    const typename Side::SourceUnit *s = *source;
+    typename Side::TargetUnit *t = *target;
+    unpinLimit(sourceLimit);
+    unpinLimit(targetLimit);
+    if (sourceLimit < s || targetLimit < t || !spanFits(s, sourceLimit) || !spanFits(t, targetLimit)) {
+        *err = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    if (Side::overflowLength(cnv) > 0 && outputOverflow<Side>(cnv, target, targetLimit, &offsets, err)) {
+        return;
+    }
+    if (!flush && s == sourceLimit && Side::matchLength(cnv) >= 0) {
+        // Nothing to convert and no end of input to finish.
+        return;
+    }
+    typename Side::Args args;
+    args.size = sizeof args;
+    args.flush = flush;
+    args.converter = cnv;
+    args.source = s;
+    args.sourceLimit = sourceLimit;
+    args.target = *target;
+    args.targetLimit = targetLimit;
+    args.offsets = offsets;
+    convertWithCallback<Side>(&args, err);
+    *source = args.source;
+    *target = args.target;
+}
+
+// ucnv_fromUChars and ucnv_toUChars: the whole string in one flushing call;
+// what does not fit goes through a local buffer to count the length needed.
+template <typename Side>
+int32_t convertString(UConverter *cnv, typename Side::TargetUnit *dest, int32_t destCapacity,
+                      const typename Side::SourceUnit *src, int32_t srcLength, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return 0;
+    }
+    if (cnv == nullptr || destCapacity < 0 || (destCapacity > 0 && dest == nullptr) || srcLength < -1 ||
+        (srcLength != 0 && src == nullptr)) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    resetConverter(cnv, Side::kReset, true);
+    if (srcLength < 0) {
+        srcLength = stringLength(src);
+    }
+    int32_t destLength = 0;
+    if (srcLength > 0) {
+        const typename Side::SourceUnit *srcLimit = src + srcLength;
+        typename Side::TargetUnit *d = dest;
+        const typename Side::TargetUnit *destLimit = pinnedLimit(dest, destCapacity);
+        streamConvert<Side>(cnv, &d, destLimit, &src, srcLimit, nullptr, TRUE, pErrorCode);
+        destLength = (int32_t)(d - dest);
+        if (*pErrorCode == U_BUFFER_OVERFLOW_ERROR) {
+            typename Side::TargetUnit buffer[kChunkSize];
+            do {
+                *pErrorCode = U_ZERO_ERROR;
+                d = buffer;
+                streamConvert<Side>(cnv, &d, buffer + kChunkSize, &src, srcLimit, nullptr, TRUE, pErrorCode);
+                destLength += (int32_t)(d - buffer);
+            } while (*pErrorCode == U_BUFFER_OVERFLOW_ERROR);
+        }
+    }
+    return terminate(dest, destCapacity, destLength, pErrorCode);
+}
+
+// ucnv_setToUCallBack and ucnv_setFromUCallBack: one side's callback and
+// context, the old ones handed back.
+template <typename Callback>
+void exchangeCallback(UConverter *converter, Callback UConverter::*action, const void *UConverter::*context,
+                      Callback newAction, const void *newContext, Callback *oldAction, const void **oldContext,
+                      UErrorCode *err) {
+    if (err == nullptr || U_FAILURE(*err)) {
+        return;
+    }
+    if (converter == nullptr || newAction == nullptr) {
+        *err = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    if (oldAction != nullptr) {
+        *oldAction = converter->*action;
+    }
+    converter->*action = newAction;
+    if (oldContext != nullptr) {
+        *oldContext = converter->*context;
+    }
+    converter->*context = newContext;
+}
+
+template <typename Callback>
+void readCallback(const UConverter *converter, Callback UConverter::*action, const void *UConverter::*context,
+                  Callback *pAction, const void **pContext) {
+    if (converter == nullptr) {
+        return;
+    }
+    if (pAction != nullptr) {
+        *pAction = converter->*action;
+    }
+    if (pContext != nullptr) {
+        *pContext = converter->*context;
+    }
+}
+
+// ucnv_getInvalidChars and ucnv_getInvalidUChars: the input of one side that
+// the last callback was called for.
+template <typename Side>
+void copyInvalidInput(const UConverter *converter, typename Side::SourceUnit *dest, int8_t *len, UErrorCode *err) {
+    if (err == nullptr || U_FAILURE(*err)) {
+        return;
+    }
+    if (converter == nullptr || len == nullptr || dest == nullptr) {
+        *err = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    int8_t length = Side::invalidInputLength(converter);
+    if (*len < length) {
+        *err = U_INDEX_OUTOFBOUNDS_ERROR;
+        return;
+    }
+    *len = length;
+    if (length > 0) {
+        uprv_memcpy(dest, Side::invalidInput(converter), length * sizeof(typename Side::SourceUnit));
+    }
+}
 
 }  // namespace
 
@@ -614,14 +712,7 @@ U_CAPI UConverter *U_EXPORT2 ucnv_safeClone(const UConverter *cnv, void *stackBu
         localConverter->inCallerMemory = TRUE;
     }
     // Tell the callbacks about the clone, whose context they may need to copy.
-    UErrorCode cbErr = U_ZERO_ERROR;
-    UConverterToUnicodeArgs toUArgs = {sizeof(UConverterToUnicodeArgs), TRUE, localConverter, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr};
-    cnv->toUCallback(cnv->toUCallbackContext, &toUArgs, nullptr, 0, UCNV_CLONE, &cbErr);
-    cbErr = U_ZERO_ERROR;
-    UConverterFromUnicodeArgs fromUArgs = {sizeof(UConverterFromUnicodeArgs), TRUE, localConverter, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr};
-    cnv->fromUCallback(cnv->fromUCallbackContext, &fromUArgs, nullptr, 0, 0, UCNV_CLONE, &cbErr);
+    tellCallbacks(cnv, localConverter, UCNV_CLONE, true, true, true);
     return localConverter;
 }
 
@@ -629,20 +720,7 @@ U_CAPI void U_EXPORT2 ucnv_close(UConverter *converter) {
     if (converter == nullptr) {
         return;
     }
-    UErrorCode errorCode;
-    if (converter->toUCallback != UCNV_TO_U_CALLBACK_SUBSTITUTE) {
-        UConverterToUnicodeArgs toUArgs = {sizeof(UConverterToUnicodeArgs), TRUE, converter, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr};
-        errorCode = U_ZERO_ERROR;
-        converter->toUCallback(converter->toUCallbackContext, &toUArgs, nullptr, 0, UCNV_CLOSE, &errorCode);
-    }
-    if (converter->fromUCallback != UCNV_FROM_U_CALLBACK_SUBSTITUTE) {
-        UConverterFromUnicodeArgs fromUArgs = {sizeof(UConverterFromUnicodeArgs), TRUE, converter, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr};
-        errorCode = U_ZERO_ERROR;
-        converter->fromUCallback(converter->fromUCallbackContext, &fromUArgs, nullptr, 0, 0, UCNV_CLOSE,
-                                 &errorCode);
-    }
+    tellCallbacks(converter, converter, UCNV_CLOSE, true, true, false);
     if (converter->sharedData->impl->close != nullptr) {
         converter->sharedData->impl->close(converter);
     }
@@ -674,161 +752,22 @@ U_CAPI void U_EXPORT2 ucnv_resetFromUnicode(UConverter *converter) {
 U_CAPI void U_EXPORT2 ucnv_fromUnicode(UConverter *cnv, char **target, const char *targetLimit,
                                        const UChar **source, const UChar *sourceLimit, int32_t *offsets,
                                        UBool flush, UErrorCode *err) {
-    if (err == nullptr || U_FAILURE(*err)) {
-        return;
-    }
-    if (cnv == nullptr || target == nullptr || source == nullptr) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    const UChar *s = *source;
-    char *t = *target;
-    // A limit at the top of the address space (an odd address) stands for
-    // "no limit"; lowering it by a byte keeps the distance even.
-    if (reinterpret_cast<uintptr_t>(sourceLimit) == UINTPTR_MAX) {
-        sourceLimit = reinterpret_cast<const UChar *>(UINTPTR_MAX - 1);
-    }
-    if (sourceLimit < s || targetLimit < t) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    uintptr_t sourceBytes = reinterpret_cast<uintptr_t>(sourceLimit) - reinterpret_cast<uintptr_t>(s);
-    if (sourceBytes > 2 * (uintptr_t)0x3fffffff || (size_t)(targetLimit - t) > kMaxSpan || (sourceBytes & 1) != 0) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    if (cnv->byteOverflowLength > 0 && outputOverflowFromUnicode(cnv, target, targetLimit, &offsets, err)) {
-        return;
-    }
-    if (!flush && s == sourceLimit && cnv->matchFromULength >= 0) {
-        // Nothing to convert and no end of input to finish.
-        return;
-    }
-    UConverterFromUnicodeArgs args;
-    args.size = sizeof args;
-    args.flush = flush;
-    args.converter = cnv;
-    args.source = s;
-    args.sourceLimit = sourceLimit;
-    args.target = *target;
-    args.targetLimit = targetLimit;
-    args.offsets = offsets;
-    fromUnicodeWithCallback(&args, err);
-    *source = args.source;
-    *target = args.target;
+    streamConvert<FromUnicodeSide>(cnv, target, targetLimit, source, sourceLimit, offsets, flush, err);
 }
 
 U_CAPI void U_EXPORT2 ucnv_toUnicode(UConverter *cnv, UChar **target, const UChar *targetLimit, const char **source,
                                      const char *sourceLimit, int32_t *offsets, UBool flush, UErrorCode *err) {
-    if (err == nullptr || U_FAILURE(*err)) {
-        return;
-    }
-    if (cnv == nullptr || target == nullptr || source == nullptr) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    const char *s = *source;
-    UChar *t = *target;
-    if (reinterpret_cast<uintptr_t>(targetLimit) == UINTPTR_MAX) {
-        targetLimit = reinterpret_cast<const UChar *>(UINTPTR_MAX - 1);
-    }
-    if (sourceLimit < s || targetLimit < t) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    uintptr_t targetBytes = reinterpret_cast<uintptr_t>(targetLimit) - reinterpret_cast<uintptr_t>(t);
-    if ((size_t)(sourceLimit - s) > kMaxSpan || targetBytes > 2 * (uintptr_t)0x3fffffff || (targetBytes & 1) != 0) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    if (cnv->unitOverflowLength > 0 && outputOverflowToUnicode(cnv, target, targetLimit, &offsets, err)) {
-        return;
-    }
-    if (!flush && s == sourceLimit && cnv->matchToULength >= 0) {
-        return;
-    }
-    UConverterToUnicodeArgs args;
-    args.size = sizeof args;
-    args.flush = flush;
-    args.converter = cnv;
-    args.source = s;
-    args.sourceLimit = sourceLimit;
-    args.target = *target;
-    args.targetLimit = targetLimit;
-    args.offsets = offsets;
-    toUnicodeWithCallback(&args, err);
-    *source = args.source;
-    *target = args.target;
+    streamConvert<ToUnicodeSide>(cnv, target, targetLimit, source, sourceLimit, offsets, flush, err);
 }
 
 U_CAPI int32_t U_EXPORT2 ucnv_fromUChars(UConverter *cnv, char *dest, int32_t destCapacity, const UChar *src,
                                          int32_t srcLength, UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
-        return 0;
-    }
-    if (cnv == nullptr || destCapacity < 0 || (destCapacity > 0 && dest == nullptr) || srcLength < -1 ||
-        (srcLength != 0 && src == nullptr)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    ucnv_resetFromUnicode(cnv);
-    const UChar *originalDest = nullptr;
-    (void)originalDest;
-    if (srcLength < 0) {
-        srcLength = u_strlen(src);
-    }
-    int32_t destLength = 0;
-    if (srcLength > 0) {
-        const UChar *srcLimit = src + srcLength;
-        char *d = dest;
-        const char *destLimit = pinnedLimit(dest, destCapacity);
-        ucnv_fromUnicode(cnv, &d, destLimit, &src, srcLimit, nullptr, TRUE, pErrorCode);
-        destLength = (int32_t)(d - dest);
-        if (*pErrorCode == U_BUFFER_OVERFLOW_ERROR) {
-            char buffer[kChunkSize];
-            do {
-                *pErrorCode = U_ZERO_ERROR;
-                d = buffer;
-                ucnv_fromUnicode(cnv, &d, buffer + kChunkSize, &src, srcLimit, nullptr, TRUE, pErrorCode);
-                destLength += (int32_t)(d - buffer);
-            } while (*pErrorCode == U_BUFFER_OVERFLOW_ERROR);
-        }
-    }
-    return u_terminateChars(dest, destCapacity, destLength, pErrorCode);
+    return convertString<FromUnicodeSide>(cnv, dest, destCapacity, src, srcLength, pErrorCode);
 }
 
 U_CAPI int32_t U_EXPORT2 ucnv_toUChars(UConverter *cnv, UChar *dest, int32_t destCapacity, const char *src,
                                        int32_t srcLength, UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
-        return 0;
-    }
-    if (cnv == nullptr || destCapacity < 0 || (destCapacity > 0 && dest == nullptr) || srcLength < -1 ||
-        (srcLength != 0 && src == nullptr)) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    ucnv_resetToUnicode(cnv);
-    if (srcLength < 0) {
-        srcLength = (int32_t)uprv_strlen(src);
-    }
-    int32_t destLength = 0;
-    if (srcLength > 0) {
-        const char *srcLimit = src + srcLength;
-        UChar *d = dest;
-        const UChar *destLimit = pinnedLimit(dest, destCapacity);
-        ucnv_toUnicode(cnv, &d, destLimit, &src, srcLimit, nullptr, TRUE, pErrorCode);
-        destLength = (int32_t)(d - dest);
-        if (*pErrorCode == U_BUFFER_OVERFLOW_ERROR) {
-            UChar buffer[kChunkSize];
-            do {
-                *pErrorCode = U_ZERO_ERROR;
-                d = buffer;
-                ucnv_toUnicode(cnv, &d, buffer + kChunkSize, &src, srcLimit, nullptr, TRUE, pErrorCode);
-                destLength += (int32_t)(d - buffer);
-            } while (*pErrorCode == U_BUFFER_OVERFLOW_ERROR);
-        }
-    }
-    return u_terminateUChars(dest, destCapacity, destLength, pErrorCode);
+    return convertString<ToUnicodeSide>(cnv, dest, destCapacity, src, srcLength, pErrorCode);
 }
 
 U_CAPI UChar32 U_EXPORT2 ucnv_getNextUChar(UConverter *cnv, const char **source, const char *sourceLimit,
@@ -1250,67 +1189,25 @@ U_CAPI int32_t U_EXPORT2 ucnv_fromAlgorithmic(UConverter *cnv, UConverterType al
 U_CAPI void U_EXPORT2 ucnv_setToUCallBack(UConverter *converter, UConverterToUCallback newAction,
                                           const void *newContext, UConverterToUCallback *oldAction,
                                           const void **oldContext, UErrorCode *err) {
-    if (err == nullptr || U_FAILURE(*err)) {
-        return;
-    }
-    if (converter == nullptr || newAction == nullptr) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    if (oldAction != nullptr) {
-        *oldAction = converter->toUCallback;
-    }
-    converter->toUCallback = newAction;
-    if (oldContext != nullptr) {
-        *oldContext = converter->toUCallbackContext;
-    }
-    converter->toUCallbackContext = newContext;
+    exchangeCallback(converter, &UConverter::toUCallback, &UConverter::toUCallbackContext, newAction, newContext,
+                     oldAction, oldContext, err);
 }
 
 U_CAPI void U_EXPORT2 ucnv_setFromUCallBack(UConverter *converter, UConverterFromUCallback newAction,
                                             const void *newContext, UConverterFromUCallback *oldAction,
                                             const void **oldContext, UErrorCode *err) {
-    if (err == nullptr || U_FAILURE(*err)) {
-        return;
-    }
-    if (converter == nullptr || newAction == nullptr) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    if (oldAction != nullptr) {
-        *oldAction = converter->fromUCallback;
-    }
-    converter->fromUCallback = newAction;
-    if (oldContext != nullptr) {
-        *oldContext = converter->fromUCallbackContext;
-    }
-    converter->fromUCallbackContext = newContext;
+    exchangeCallback(converter, &UConverter::fromUCallback, &UConverter::fromUCallbackContext, newAction,
+                     newContext, oldAction, oldContext, err);
 }
 
 U_CAPI void U_EXPORT2 ucnv_getToUCallBack(const UConverter *converter, UConverterToUCallback *action,
                                           const void **context) {
-    if (converter == nullptr) {
-        return;
-    }
-    if (action != nullptr) {
-        *action = converter->toUCallback;
-    }
-    if (context != nullptr) {
-        *context = converter->toUCallbackContext;
-    }
+    readCallback(converter, &UConverter::toUCallback, &UConverter::toUCallbackContext, action, context);
 }
 
 U_CAPI void U_EXPORT2 ucnv_getFromUCallBack(const UConverter *converter, UConverterFromUCallback *action,
                                             const void **context) {
-    if (converter == nullptr) {
-        return;
-    }
-    if (action != nullptr) {
-        *action = converter->fromUCallback;
-    }
-    if (context != nullptr) {
-        *context = converter->fromUCallbackContext;
-    }
+    readCallback(converter, &UConverter::fromUCallback, &UConverter::fromUCallbackContext, action, context);
 }
 
 /* Substitution ------------------------------------------------------------------ */
@@ -1430,40 +1327,12 @@ U_CAPI void U_EXPORT2 ucnv_setSubstString(UConverter *cnv, const UChar *s, int32
 
 U_CAPI void U_EXPORT2 ucnv_getInvalidChars(const UConverter *converter, char *errBytes, int8_t *len,
                                            UErrorCode *err) {
-    if (err == nullptr || U_FAILURE(*err)) {
-        return;
-    }
-    if (converter == nullptr || len == nullptr || errBytes == nullptr) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    if (*len < converter->invalidBytesLength) {
-        *err = U_INDEX_OUTOFBOUNDS_ERROR;
-        return;
-    }
-    *len = converter->invalidBytesLength;
-    if (*len > 0) {
-        uprv_memcpy(errBytes, converter->invalidBytes, *len);
-    }
+    copyInvalidInput<ToUnicodeSide>(converter, errBytes, len, err);
 }
 
 U_CAPI void U_EXPORT2 ucnv_getInvalidUChars(const UConverter *converter, UChar *errUChars, int8_t *len,
                                             UErrorCode *err) {
-    if (err == nullptr || U_FAILURE(*err)) {
-        return;
-    }
-    if (converter == nullptr || len == nullptr || errUChars == nullptr) {
-        *err = U_ILLEGAL_ARGUMENT_ERROR;
-        return;
-    }
-    if (*len < converter->invalidUnitsLength) {
-        *err = U_INDEX_OUTOFBOUNDS_ERROR;
-        return;
-    }
-    *len = converter->invalidUnitsLength;
-    if (*len > 0) {
-        uprv_memcpy(errUChars, converter->invalidUnits, *len * U_SIZEOF_UCHAR);
-    }
+    copyInvalidInput<FromUnicodeSide>(converter, errUChars, len, err);
 }
 
 U_CAPI const char *U_EXPORT2 ucnv_getName(const UConverter *converter, UErrorCode *err) {
