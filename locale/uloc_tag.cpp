@@ -138,7 +138,7 @@ int comparePairs(const TagPair &a, const TagPair &b) {
 }
 
 // Converts one keyword to a tag pair; false when the tag cannot express it.
-bool convertKeyword(const char *name, const char *value, TagPair &pair) {
+bool convertKeyword(const char *name, const char *value, TagPair &pair, UErrorCode *err) {
     int32_t nameLen = (int32_t)uprv_strlen(name);
     int32_t valueLen = (int32_t)uprv_strlen(value);
     if (nameLen >= 2) {
@@ -148,7 +148,8 @@ bool convertKeyword(const char *name, const char *value, TagPair &pair) {
         char lname[ULOC_KEYWORD_BUFFER_LEN];
         uprv_strcpy(lname, name);
         lowercaseInPlace(lname);
-        const char *key = qel_locale::bcp47KeyForKeyword(lname);
+        char bcpKey[ULOC_KEYWORD_BUFFER_LEN];
+        const char *key = qel_locale::bcp47KeyForKeyword(lname, bcpKey, (int32_t)sizeof(bcpKey), err);
         if (key == nullptr) {
             if (!isLdmlKey(lname, nameLen)) {
                 return false;
@@ -165,7 +166,8 @@ bool convertKeyword(const char *name, const char *value, TagPair &pair) {
                 }
             }
         }
-        const char *type = qel_locale::bcp47TypeForValue(lname, lvalue);
+        char bcpType[32];
+        const char *type = qel_locale::bcp47TypeForValue(lname, lvalue, bcpType, (int32_t)sizeof(bcpType), err);
         if (type == nullptr) {
             if (!isLdmlType(lvalue, valueLen)) {
                 return false;
@@ -218,7 +220,12 @@ bool collectPairs(const char *canonical, UBool strict, TagPair *pairs, int32_t *
         UErrorCode vst = U_ZERO_ERROR;
         uloc_getKeywordValue(canonical, name, value, (int32_t)sizeof(value), &vst);
         TagPair pair;
-        if (vst != U_ZERO_ERROR || !convertKeyword(name, value, pair)) {
+        bool converted = vst == U_ZERO_ERROR && convertKeyword(name, value, pair, err);
+        if (U_FAILURE(*err)) {  // the mappings could not be loaded
+            ok = false;
+            break;
+        }
+        if (!converted) {
             if (strict) {
                 *err = U_ILLEGAL_ARGUMENT_ERROR;
                 ok = false;
@@ -268,6 +275,12 @@ struct Slice {
 struct Extension {
     char key;     // lowercase singleton
     Slice value;  // the subtags with their '-', as in the tag
+};
+
+// Room for the names a keyword gets from the BCP 47 mappings.
+struct KeywordText {
+    char name[ULOC_KEYWORD_BUFFER_LEN];
+    char value[32];
 };
 
 struct Keyword {
@@ -474,7 +487,7 @@ bool isUnd(Slice s) { return s.n == 3 && sliceEqualsIgnoreCase(s, {"und", 3}); }
 
 // The keywords of the extensions and private use, sorted by name; false
 // with the status set on a failure.
-int32_t collectKeywords(const ParsedTag &t, Keyword *kw, UErrorCode *err) {
+int32_t collectKeywords(const ParsedTag &t, Keyword *kw, KeywordText *text, UErrorCode *err) {
     int32_t count = 0;
     for (int32_t e = 0; e < t.extensionCount; ++e) {
         const Extension &x = t.extensions[e];
@@ -507,7 +520,8 @@ int32_t collectKeywords(const ParsedTag &t, Keyword *kw, UErrorCode *err) {
             }
             type[tn] = 0;
             Keyword k;
-            const char *name = qel_locale::bcp47KeywordForKey(key);
+            KeywordText &room = text[count];
+            const char *name = qel_locale::bcp47KeywordForKey(key, room.name, (int32_t)sizeof(room.name), err);
             if (name != nullptr) {
                 k.name = name;
                 k.nameLen = (int32_t)uprv_strlen(name);
@@ -515,13 +529,18 @@ int32_t collectKeywords(const ParsedTag &t, Keyword *kw, UErrorCode *err) {
                 k.name = p;
                 k.nameLen = kn;
             }
-            const char *value = name != nullptr ? qel_locale::bcp47ValueForType(name, type) : nullptr;
+            const char *value = name != nullptr ? qel_locale::bcp47ValueForType(name, type, room.value,
+                                                                                (int32_t)sizeof(room.value), err)
+                                                : nullptr;
             if (value != nullptr) {
                 k.value = value;
                 k.valueLen = (int32_t)uprv_strlen(value);
             } else {
                 k.value = ts;
                 k.valueLen = tn;
+            }
+            if (U_FAILURE(*err)) {  // the mappings could not be loaded
+                return 0;
             }
             k.timezone = name != nullptr && uprv_strcmp(name, "timezone") == 0;
             kw[count++] = k;
@@ -729,7 +748,7 @@ U_CAPI int32_t U_EXPORT2 uloc_forLanguageTag(const char *langtag, char *localeID
     for (size_t i = 0; i < length; ++i) {
         subtags += langtag[i] == '-';
     }
-    size_t perSubtag = sizeof(Slice) + sizeof(Extension) + sizeof(Keyword);
+    size_t perSubtag = sizeof(Slice) + sizeof(Extension) + sizeof(Keyword) + sizeof(KeywordText);
     char *block = (char *)uprv_malloc(perSubtag * (size_t)subtags);
     if (block == nullptr) {
         *err = U_MEMORY_ALLOCATION_ERROR;
@@ -740,6 +759,7 @@ U_CAPI int32_t U_EXPORT2 uloc_forLanguageTag(const char *langtag, char *localeID
     Keyword *keywords = (Keyword *)block;
     t.extensions = (Extension *)(block + sizeof(Keyword) * (size_t)subtags);
     t.variants = (Slice *)(block + (sizeof(Keyword) + sizeof(Extension)) * (size_t)subtags);
+    KeywordText *texts = (KeywordText *)(block + (sizeof(Keyword) + sizeof(Extension) + sizeof(Slice)) * (size_t)subtags);
     int32_t accepted = parseTag(langtag, (int32_t)length, t);
 
     Slice lang = t.extlangCount > 0 ? t.extlang[0] : t.language;
@@ -767,7 +787,7 @@ U_CAPI int32_t U_EXPORT2 uloc_forLanguageTag(const char *langtag, char *localeID
         if (w.len == 0) {
             w.put("und");
         }
-        int32_t count = collectKeywords(t, keywords, err);
+        int32_t count = collectKeywords(t, keywords, texts, err);
         for (int32_t i = 0; i < count && U_SUCCESS(*err); ++i) {
             const Keyword &k = keywords[i];
             w.put(i == 0 ? '@' : ';');
