@@ -20,6 +20,7 @@
  * (no unpaired surrogates) and D90 for UTF-32 (scalar values only).
  */
 #include <stddef.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #if defined(__x86_64__)
@@ -2017,6 +2018,70 @@ u_strFromUTF8Lenient(UChar *dest, int32_t destCapacity, int32_t *pDestLength, co
 /* UTF-32                                                              */
 /* ------------------------------------------------------------------ */
 
+namespace {
+
+/* True when the vector paths are taken (any but the scalar one). */
+inline bool vectorPath() {
+    return qel::utfTransformPath() != qel::UTF_PATH_SCALAR;
+}
+
+/*
+ * Eight UTF-32 code points to eight UTF-16 units while all are BMP scalar
+ * values (s has 8 readable values, d room for 8 units); false, having
+ * done nothing, when one is a surrogate or above U+FFFF. Supplementary
+ * code points and ill-formed values go to the scalar steps.
+ */
+inline bool utf32Block8(const UChar32 *&s, UChar *&d) {
+#if defined(__x86_64__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 4));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi32(0xf800), sur = _mm_set1_epi32(0xd800);
+    const __m128i bmp = _mm_and_si128(_mm_cmpeq_epi32(_mm_srli_epi32(a, 16), zero),
+                                      _mm_cmpeq_epi32(_mm_srli_epi32(b, 16), zero));
+    const __m128i surrogate = _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(a, top), sur),
+                                           _mm_cmpeq_epi32(_mm_and_si128(b, top), sur));
+    if (_mm_movemask_epi8(_mm_andnot_si128(surrogate, bmp)) != 0xffff) {
+        return false;
+    }
+    /* packs saturates signed values: move 0..FFFF to -8000..7FFF and back. */
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_add_epi16(packed, _mm_set1_epi16((short)0x8000)));
+    s += 8;
+    d += 8;
+    return true;
+#else
+    (void)s;
+    (void)d;
+    return false;
+#endif
+}
+
+/* Eight UTF-16 units without a surrogate to eight code points (as utf32Block8). */
+inline bool utf16To32Block8(const UChar *&s, UChar32 *&d) {
+#if defined(__x86_64__)
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i surrogate =
+        _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16((short)0xf800)), _mm_set1_epi16((short)0xd800));
+    if (_mm_movemask_epi8(surrogate) != 0) {
+        return false;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi16(u, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4), _mm_unpackhi_epi16(u, zero));
+    s += 8;
+    d += 8;
+    return true;
+#else
+    (void)s;
+    (void)d;
+    return false;
+#endif
+}
+
+}  // namespace
+
 U_CAPI UChar *U_EXPORT2
 u_strFromUTF32WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, const UChar32 *src,
                       int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
@@ -2029,7 +2094,19 @@ u_strFromUTF32WithSub(UChar *dest, int32_t destCapacity, int32_t *pDestLength, c
     int32_t numSubs = 0;
     int32_t length = 0;
     bool writing = true;
+    /* Where the vector blocks may start again: after the block they left to the scalar steps. */
+    const UChar32 *resume = vectorPath() ? s : limit;
     while (s < limit) {
+        if (s >= resume && writing) {
+            const UChar *before = d;
+            while (limit - s >= 8 && dLimit - d >= 8 && utf32Block8(s, d)) {
+            }
+            length += (int32_t)(d - before);
+            if (s >= limit) {
+                break;
+            }
+            resume = limit - s > 8 ? s + 8 : limit;
+        }
         UChar32 c = *s++;
         if (((uint32_t)c > 0x10ffff || U_IS_SURROGATE(c)) &&
             !substitute(subchar, numSubs, c, pErrorCode)) {
@@ -2070,7 +2147,19 @@ u_strToUTF32WithSub(UChar32 *dest, int32_t destCapacity, int32_t *pDestLength, c
     UChar32 *d = dest, *dLimit = limitOf(dest, destCapacity);
     int32_t numSubs = 0;
     int32_t length = 0;
+    /* Where the vector blocks may start again: after the block they left to the scalar steps. */
+    const UChar *resume = vectorPath() ? s : limit;
     while (s < limit) {
+        if (s >= resume) {
+            const UChar32 *before = d;
+            while (limit - s >= 8 && dLimit - d >= 8 && utf16To32Block8(s, d)) {
+            }
+            length += (int32_t)(d - before);
+            if (s >= limit) {
+                break;
+            }
+            resume = limit - s > 8 ? s + 8 : limit;
+        }
         UChar32 c = nextUtf16(s, limit);
         if (c < 0 && !substitute(subchar, numSubs, c, pErrorCode)) {
             return nullptr;
@@ -2112,6 +2201,30 @@ inline void putJava(uint8_t *&d, uint32_t u) {
     }
 }
 
+/* True when the path has the shuffled blocks (SSSE3, AVX2). */
+inline bool shuffledPath() {
+    const qel::UtfPath path = qel::utfTransformPath();
+    return path == qel::UTF_PATH_SSSE3 || path == qel::UTF_PATH_AVX2;
+}
+
+#if defined(__x86_64__)
+/*
+ * Blocks of sixteen units into modified UTF-8: a block without U+0000
+ * (two bytes here) and without surrogates (three bytes each here) encodes
+ * as in UTF-8, so the UTF-8 blocks and their bounds apply.
+ */
+__attribute__((target("ssse3"))) void javaBlocks(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t *dLimit) {
+    while (limit - s >= 32 && dLimit - d >= 64) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i nul = _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s)), zero),
+                                         _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 8)), zero));
+        if (_mm_movemask_epi8(nul) != 0 || !utf16Block16Ssse3(s, d)) {
+            break;
+        }
+    }
+}
+#endif
+
 template <typename D, typename S>
 inline bool badJavaBuffers(const D *dest, int32_t destCapacity, const S *src, int32_t srcLength) {
     return (src == nullptr && srcLength != 0) || srcLength < -1 ||
@@ -2131,7 +2244,13 @@ u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, 
     uint8_t *d = reinterpret_cast<uint8_t *>(dest);
     uint8_t *dLimit = limitOf(d, destCapacity);
     int32_t pending = 0;
+    const bool shuffled = shuffledPath();
     while (s < limit) {
+#if defined(__x86_64__)
+        if (shuffled) {
+            javaBlocks(s, limit, d, dLimit);
+        }
+#endif
         while (limit - s >= 16 && dLimit - d >= 16 && ascii16(s)) {
             /* U+0000 also passes this test: it must take two bytes. */
             bool hasNul = false;
@@ -2147,10 +2266,13 @@ u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength, 
             s += 16;
             d += 16;
         }
-        /* Bulk: every unit takes at most 3 bytes. */
+        /* Bulk: every unit takes at most 3 bytes (a few before the next vector block). */
         ptrdiff_t count = (dLimit - d) / 3;
         if (limit - s < count) {
             count = limit - s;
+        }
+        if (shuffled && count > 16) {
+            count = 16;
         }
         for (; count > 0; --count) {
             putJava(d, *s++);
@@ -2205,15 +2327,19 @@ inline UChar32 nextJava(const uint8_t *&s, const uint8_t *limit) {
 /*
  * The bulk loop of modified UTF-8: every character takes at most 3 bytes
  * and gives 1 unit, so a third of the source (or the room, if less) needs
- * no bound check. Stops at anything else (a four-byte form, an ill-formed
- * sequence), which nextJava takes.
+ * no bound check (and at most `most` characters are taken). Stops at
+ * anything else (a four-byte form, an ill-formed sequence), which nextJava
+ * takes; true when it took all it could.
  */
-inline void bulkFromJava(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit) {
+inline bool javaRun(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit, ptrdiff_t most) {
     const uint8_t *s = src;
     UChar *d = dst;
     ptrdiff_t count = (limit - s) / 3;
     if (dLimit - d < count) {
         count = dLimit - d;
+    }
+    if (count > most) {
+        count = most;
     }
     for (; count > 0; --count) {
         uint8_t b = *s;
@@ -2232,7 +2358,37 @@ inline void bulkFromJava(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
     }
     src = s;
     dst = d;
+    return count == 0;
 }
+
+inline void bulkFromJava(const uint8_t *&src, const uint8_t *limit, UChar *&dst, UChar *dLimit) {
+    javaRun(src, limit, dst, dLimit, PTRDIFF_MAX);
+}
+
+#if defined(__x86_64__)
+/*
+ * The bulk loop of modified UTF-8 on the shuffled paths: a block that is
+ * well-formed UTF-8 of one to three bytes decodes the same here, so the
+ * UTF-8 blocks take it; sixteen characters of the steps above take any
+ * other, then the blocks are tried again.
+ */
+__attribute__((target("ssse3"))) void bulkFromJavaSsse3(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
+                                                        UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    while (limit - s >= 16 + kScratchCover && dLimit - d >= 16) {
+        if (utf8Block16Ssse3(s, d)) {
+            continue;
+        }
+        if (!javaRun(s, limit, d, dLimit, 16)) {
+            break;
+        }
+    }
+    bulkFromJava(s, limit, d, dLimit);
+    src = s;
+    dst = d;
+}
+#endif
 
 }  // namespace
 
@@ -2245,6 +2401,13 @@ u_strFromJavaModifiedUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDe
         return nullptr;
     }
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
+#if defined(__x86_64__)
+    if (shuffledPath()) {
+        return toUtf16<nextJava, bulkFromJavaSsse3, countNone>(dest, destCapacity, pDestLength, s,
+                                                               limitOf(s, srcLength), subchar, pNumSubstitutions,
+                                                               pErrorCode);
+    }
+#endif
     return toUtf16<nextJava, bulkFromJava, countNone>(dest, destCapacity, pDestLength, s, limitOf(s, srcLength),
                                            subchar, pNumSubstitutions, pErrorCode);
 }

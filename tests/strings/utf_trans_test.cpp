@@ -936,8 +936,8 @@ namespace {
 // leave scratch past the units or bytes of a block for what follows to
 // cover): runs of two- and three-byte characters of every length up to a
 // few blocks, then the least output per unit of input, in the strict,
-// substituting and lenient conversions from UTF-8 and in both conversions
-// to UTF-8.
+// substituting and lenient conversions from UTF-8, in both conversions to
+// UTF-8 and in modified UTF-8.
 TEST(BufferConvention, NothingWrittenPastTheResultAfterVectorBlocks) {
     const Bytes six = {0xfc, 0x84, 0x80, 0x80, 0x80, 0x80};
     const Points kinds[] = {{0x436}, {0x4e2d}, {0x61, 0x436, 0x4e2d, 0x7ff, 0x800}, {0x61, 0x62, 0xe9, 0x63}};
@@ -1001,6 +1001,30 @@ TEST(BufferConvention, NothingWrittenPastTheResultAfterVectorBlocks) {
                     ASSERT_EQ(b8[size_t(len)], 0);
                     for (size_t k = size_t(len) + 1; k < b8.size(); ++k) {
                         ASSERT_EQ(b8[k], 0x5a) << count << " " << bad << " " << tail << " at " << k;
+                    }
+                    // Modified UTF-8 (the head has no U+0000): the same with one-byte units after it,
+                    // and back with the six-byte forms, one substitute each.
+                    Units uj = headUnits;
+                    uj.insert(uj.end(), size_t(bad + tail), 0x62);
+                    std::fill(b8.begin(), b8.end(), 0x5a);
+                    st = U_ZERO_ERROR;
+                    u_strToJavaModifiedUTF8(b8.data(), int32_t(b8.size()), &len, uj.data(), int32_t(uj.size()), &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(len, want8);
+                    ASSERT_EQ(b8[size_t(len)], 0);
+                    for (size_t k = size_t(len) + 1; k < b8.size(); ++k) {
+                        ASSERT_EQ(b8[k], 0x5a) << "java " << count << " " << bad << " " << tail << " at " << k;
+                    }
+                    std::vector<UChar> bj(s.size() + 40, 0x5a5a);
+                    st = U_ZERO_ERROR;
+                    u_strFromJavaModifiedUTF8WithSub(bj.data(), int32_t(bj.size()), &len,
+                                                     reinterpret_cast<const char *>(s.data()), int32_t(s.size()), 0x1a,
+                                                     &subs, &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(len, want);
+                    ASSERT_EQ(bj[size_t(len)], 0);
+                    for (size_t k = size_t(len) + 1; k < bj.size(); ++k) {
+                        ASSERT_EQ(bj[k], 0x5a5a) << "java " << count << " " << bad << " " << tail << " at " << k;
                     }
                 }
             }
@@ -1354,6 +1378,196 @@ TEST(UtfPaths, MeasuringAgreesWithSingleStepsOnEveryShortSequence) {
                 }
             }
             if (HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// UTF-32 <-> UTF-16 around the 8-value blocks: runs of BMP and
+// supplementary text with an ill-formed or a different value at every
+// position, at every capacity from one short of the result to a little
+// more, against single steps (the vector blocks take only BMP scalar
+// values and units without surrogates).
+TEST(UtfPaths, Utf32BlocksWithADisruptionAtEveryPosition) {
+    const Points kinds[] = {{0x61}, {0x4e2d, 0xe9}, {0x61, 0x1f600, 0xffff, 0xe000, 0xd7ff}};
+    const Points disruptions[] = {{0xd800}, {0xdfff}, {0x110000}, {-1}, {0x10000}, {0x10ffff}, {0xffff}};
+    const Units disruptions16[] = {{0xd800}, {0xdc00}, {0xd83d, 0xde00}, {0xdbff}, {0xe000}};
+    const size_t sizes[] = {7, 8, 9, 15, 16, 17, 24, 33};
+    for (const Points &kind : kinds) {
+        for (size_t size : sizes) {
+            Points base;
+            while (base.size() < size) base.push_back(kind[base.size() % kind.size()]);
+            for (const Points &dis : disruptions) {
+                for (size_t at = 0; at <= base.size(); ++at) {
+                    Points p = base;
+                    p.insert(p.begin() + long(at), dis.begin(), dis.end());
+                    Units want;
+                    int32_t wantSubs = 0;
+                    for (UChar32 c : p) {
+                        if (uint32_t(c) > 0x10ffff || U_IS_SURROGATE(c)) {
+                            c = 0xfffd;
+                            ++wantSubs;
+                        }
+                        if (c <= 0xffff) {
+                            want.push_back(UChar(c));
+                        } else {
+                            want.push_back(U16_LEAD(c));
+                            want.push_back(U16_TRAIL(c));
+                        }
+                    }
+                    for (size_t cap = want.size() - 1; cap <= want.size() + 9; ++cap) {
+                        std::vector<UChar> buf(cap + 1, 0x5a5a);
+                        int32_t len = -7, subs = -7;
+                        UErrorCode st = U_ZERO_ERROR;
+                        u_strFromUTF32WithSub(buf.data(), int32_t(cap), &len, p.data(), int32_t(p.size()), 0xfffd,
+                                              &subs, &st);
+                        ASSERT_EQ(len, int32_t(want.size()));
+                        ASSERT_EQ(subs, wantSubs);
+                        const size_t written = std::min(cap, want.size());
+                        // A pair that does not fit whole is not written.
+                        const size_t whole = written < want.size() && U16_IS_LEAD(want[written - 1]) ? written - 1 : written;
+                        ASSERT_TRUE(std::equal(want.begin(), want.begin() + long(whole), buf.begin())) << size << " " << at;
+                        ASSERT_EQ(st, cap < want.size() ? U_BUFFER_OVERFLOW_ERROR
+                                                        : (cap == want.size() ? U_STRING_NOT_TERMINATED_WARNING
+                                                                              : U_ZERO_ERROR));
+                        st = U_ZERO_ERROR;
+                        u_strFromUTF32(buf.data(), int32_t(cap), &len, p.data(), int32_t(p.size()), &st);
+                        ASSERT_EQ(st, wantSubs != 0 ? U_INVALID_CHAR_FOUND
+                                                    : (cap < want.size() ? U_BUFFER_OVERFLOW_ERROR
+                                                       : (cap == want.size() ? U_STRING_NOT_TERMINATED_WARNING
+                                                                             : U_ZERO_ERROR)));
+                    }
+                }
+            }
+            const Units base16 = utf16Of(base);
+            for (const Units &dis : disruptions16) {
+                for (size_t at = 0; at <= base16.size(); ++at) {
+                    Units u = base16;
+                    u.insert(u.begin() + long(at), dis.begin(), dis.end());
+                    Points want;
+                    int32_t wantSubs = 0;
+                    for (int32_t i = 0; i < int32_t(u.size());) {
+                        UChar32 c;
+                        U16_NEXT(u.data(), i, int32_t(u.size()), c);
+                        if (U_IS_SURROGATE(c)) {
+                            c = 0xfffd;
+                            ++wantSubs;
+                        }
+                        want.push_back(c);
+                    }
+                    for (size_t cap = want.size() - 1; cap <= want.size() + 9; ++cap) {
+                        std::vector<UChar32> buf(cap + 1, 0x5a5a);
+                        int32_t len = -7, subs = -7;
+                        UErrorCode st = U_ZERO_ERROR;
+                        u_strToUTF32WithSub(buf.data(), int32_t(cap), &len, u.data(), int32_t(u.size()), 0xfffd, &subs,
+                                            &st);
+                        ASSERT_EQ(len, int32_t(want.size()));
+                        ASSERT_EQ(subs, wantSubs);
+                        const size_t written = std::min(cap, want.size());
+                        ASSERT_TRUE(std::equal(want.begin(), want.begin() + long(written), buf.begin())) << size << " " << at;
+                        ASSERT_EQ(buf[cap], 0x5a5a);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Modified UTF-8 around the vector blocks (which take only what it shares
+// with UTF-8): the forms of its own (C0 80 for U+0000, three-byte
+// surrogates), four-byte forms (ill-formed here) and ill-formed pieces at
+// every position of runs of every length around the block sizes, both
+// directions, against a model of the encoding.
+TEST(UtfPaths, ModifiedUtf8BlocksWithADisruptionAtEveryPosition) {
+    auto model = [](const Bytes &s, int32_t &subs) {
+        Units out;
+        subs = 0;
+        auto trail = [&](size_t i) { return i < s.size() && (s[i] & 0xc0) == 0x80; };
+        for (size_t i = 0; i < s.size();) {
+            const uint8_t b = s[i];
+            if (b < 0x80) {
+                out.push_back(b);
+                i += 1;
+            } else if (b >= 0xc0 && b <= 0xdf && trail(i + 1)) {
+                out.push_back(UChar(((b & 0x1f) << 6) | (s[i + 1] & 0x3f)));
+                i += 2;
+            } else if (b >= 0xe0 && b <= 0xef && trail(i + 1) && trail(i + 2)) {
+                out.push_back(UChar(((b & 0xf) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f)));
+                i += 3;
+            } else {
+                // One substitute for the lead byte and the trail bytes it announces that follow.
+                size_t n = 1;
+                while (n <= size_t(U8_COUNT_TRAIL_BYTES(b)) && trail(i + n)) ++n;
+                out.push_back(0xfffd);
+                ++subs;
+                i += n;
+            }
+        }
+        return out;
+    };
+    const Points kinds[] = {{0x61}, {0x61, 0x62, 0xe9, 0x63}, {0x436, 0x20}, {0x4e2d}, {0x61, 0x436, 0x4e2d, 0x7ff}};
+    const Bytes disruptions[] = {{0xc0, 0x80}, {0xed, 0xa0, 0x80}, {0xed, 0xbf, 0xbf}, {0xf0, 0x9f, 0x98, 0x80},
+                                 {0xe4, 0xb8}, {0x80}, {0xff}, {0xe0, 0x80, 0x80}, {0xc1, 0xbf}};
+    const Units disruptions16[] = {{0x0000}, {0xd800}, {0xdc00, 0xd800}, {0xd83d, 0xde00}, {0x7ff}};
+    const size_t sizes[] = {15, 16, 17, 31, 32, 33, 63, 64, 65, 97, 129};
+    for (const Points &kind : kinds) {
+        for (size_t size : sizes) {
+            Points points;
+            Bytes base;
+            while (base.size() < size) {
+                points.push_back(kind[points.size() % kind.size()]);
+                base = utf8Of(points);
+            }
+            for (const Bytes &dis : disruptions) {
+                for (size_t at = 0; at <= base.size(); ++at) {
+                    Bytes s = base;
+                    s.insert(s.begin() + long(at), dis.begin(), dis.end());
+                    int32_t wantSubs;
+                    const Units want = model(s, wantSubs);
+                    std::vector<UChar> buf(want.size() + 1, 0x5a5a);
+                    int32_t len = -7, subs = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    u_strFromJavaModifiedUTF8WithSub(buf.data(), int32_t(buf.size()), &len,
+                                                     reinterpret_cast<const char *>(s.data()), int32_t(s.size()),
+                                                     0xfffd, &subs, &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR) << hex(s);
+                    ASSERT_EQ(Units(buf.begin(), buf.begin() + len), want) << hex(s);
+                    ASSERT_EQ(subs, wantSubs) << hex(s);
+                }
+            }
+            const Units base16 = utf16Of(points);
+            for (const Units &dis : disruptions16) {
+                for (size_t at = 0; at <= base16.size(); ++at) {
+                    Units u = base16;
+                    u.insert(u.begin() + long(at), dis.begin(), dis.end());
+                    Bytes want;
+                    for (UChar c : u) {
+                        if (c >= 1 && c <= 0x7f) {
+                            want.push_back(uint8_t(c));
+                        } else if (c <= 0x7ff) {
+                            want.push_back(uint8_t(0xc0 | (c >> 6)));
+                            want.push_back(uint8_t(0x80 | (c & 0x3f)));
+                        } else {
+                            want.push_back(uint8_t(0xe0 | (c >> 12)));
+                            want.push_back(uint8_t(0x80 | ((c >> 6) & 0x3f)));
+                            want.push_back(uint8_t(0x80 | (c & 0x3f)));
+                        }
+                    }
+                    std::vector<char> buf(want.size() + 1, 0x5a);
+                    int32_t len = -7;
+                    UErrorCode st = U_ZERO_ERROR;
+                    u_strToJavaModifiedUTF8(buf.data(), int32_t(buf.size()), &len, u.data(), int32_t(u.size()), &st);
+                    ASSERT_EQ(st, U_ZERO_ERROR);
+                    ASSERT_EQ(Bytes(buf.begin(), buf.begin() + len), want) << size << " " << at;
+                }
+            }
         }
     }
 }
