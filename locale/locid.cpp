@@ -478,6 +478,8 @@ const char *Locale::getISO3Language() const { return uloc_getISO3Language(fullNa
 
 const char *Locale::getISO3Country() const { return uloc_getISO3Country(fullName); }
 
+uint32_t Locale::getLCID() const { return uloc_getLCID(fullName); }
+
 int32_t Locale::hashCode() const {
     UHashTok tok;
     tok.pointer = fullName;

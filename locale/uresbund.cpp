@@ -26,6 +26,7 @@
 #include "foundation/uinvchar.h"
 #include "foundation/umutex.h"
 #include "locale/ulocimp.h"
+#include "qel/ucnv.h"
 #include "qel/uloc.h"
 #include "qel/ustring.h"
 #include "qel/uversion.h"
@@ -1071,6 +1072,40 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_open(const char *path, const char *locale
     return r;
 }
 
+U_CAPI UResourceBundle *U_EXPORT2 ures_openU(const UChar *packageName, const char *localeID, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return nullptr;
+    }
+    if (packageName == nullptr) {
+        return ures_open(nullptr, localeID, status);
+    }
+    char path[1024];
+    int32_t length = u_strlen(packageName);
+    if (length >= (int32_t)sizeof(path)) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    if (uprv_isInvariantUString(packageName, length)) {
+        u_UCharsToChars(packageName, path, length);
+        path[length] = 0;
+    } else {
+        UErrorCode cnvStatus = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open(nullptr, &cnvStatus);
+        int32_t pathLength = ucnv_fromUChars(cnv, path, (int32_t)sizeof(path), packageName, length, &cnvStatus);
+        ucnv_close(cnv);
+        if (cnvStatus == U_BUFFER_OVERFLOW_ERROR || cnvStatus == U_STRING_NOT_TERMINATED_WARNING ||
+            (U_SUCCESS(cnvStatus) && pathLength >= (int32_t)sizeof(path))) {
+            *status = U_ILLEGAL_ARGUMENT_ERROR;
+            return nullptr;
+        }
+        if (U_FAILURE(cnvStatus)) {
+            *status = cnvStatus;
+            return nullptr;
+        }
+    }
+    return ures_open(path, localeID, status);
+}
+
 U_CAPI UResourceBundle *U_EXPORT2 ures_openDirect(const char *path, const char *localeID, UErrorCode *status) {
     if (status == nullptr || U_FAILURE(*status)) {
         return nullptr;
@@ -1123,6 +1158,105 @@ U_CAPI void U_EXPORT2 ures_openFillIn(UResourceBundle *r, const char *path, cons
 }
 
 U_CAPI void U_EXPORT2 ures_close(UResourceBundle *resB) { ures_closeBundle(resB, TRUE); }
+
+// ------------------------------------------------------------ explicit Fallback entries
+
+namespace {
+
+const char kFallbackKey[] = "Fallback";
+
+// The base name of localeID in dest (ULOC_FULLNAME_CAPACITY bytes); false
+// when it is no identifier or does not fit.
+bool fallbackWalkName(const char *localeID, char *dest) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = uloc_getBaseName(localeID, dest, ULOC_FULLNAME_CAPACITY, &status);
+    return U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING && length < ULOC_FULLNAME_CAPACITY;
+}
+
+UBool stopFallbackWalk(UResFallbackWalk *walk, UErrorCode failure, UErrorCode *status) {
+    ures_close(walk->bundle);
+    walk->bundle = nullptr;
+    *status = failure;
+    return FALSE;
+}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 ures_openFallbackWalk(UResFallbackWalk *walk, const char *path, const char *localeID,
+                                            UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        if (walk != nullptr) {
+            walk->bundle = nullptr;
+            walk->visitedCount = 0;
+        }
+        return;
+    }
+    if (walk == nullptr) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    walk->bundle = nullptr;
+    walk->visitedCount = 0;
+    if (!fallbackWalkName(localeID, walk->visited[0])) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    walk->visitedCount = 1;
+    walk->bundle = ures_open(path, localeID, status);
+}
+
+U_CAPI UBool U_EXPORT2 ures_followExplicitFallback(UResFallbackWalk *walk, const char *path,
+                                                   const UResourceBundle *table, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return FALSE;
+    }
+    if (walk == nullptr || walk->bundle == nullptr || walk->visitedCount < 1) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return FALSE;
+    }
+    UErrorCode lookupStatus = U_ZERO_ERROR;
+    int32_t length = 0;
+    const UChar *target = ures_getStringByKeyWithFallback(table, kFallbackKey, &length, &lookupStatus);
+    if (U_FAILURE(lookupStatus)) {
+        return FALSE;  // no Fallback: the caller keeps its own error
+    }
+    char name[ULOC_FULLNAME_CAPACITY];
+    char baseName[ULOC_FULLNAME_CAPACITY];
+    if (length <= 0 || length >= ULOC_FULLNAME_CAPACITY || !uprv_isInvariantUString(target, length)) {
+        return stopFallbackWalk(walk, U_INVALID_FORMAT_ERROR, status);
+    }
+    u_UCharsToChars(target, name, length);
+    name[length] = 0;
+    if (!fallbackWalkName(name, baseName)) {
+        return stopFallbackWalk(walk, U_INVALID_FORMAT_ERROR, status);
+    }
+    // A Fallback back to any locale of the walk is a cycle (the data
+    // chains a -> b -> a, or a table inherits a Fallback naming its own
+    // locale), not only one naming the starting locale.
+    for (int32_t i = 0; i < walk->visitedCount; ++i) {
+        if (uprv_strcmp(baseName, walk->visited[i]) == 0) {
+            return stopFallbackWalk(walk, U_INTERNAL_PROGRAM_ERROR, status);
+        }
+    }
+    if (walk->visitedCount > URES_MAX_EXPLICIT_FALLBACK) {
+        return stopFallbackWalk(walk, U_TOO_MANY_ALIASES_ERROR, status);
+    }
+    ures_close(walk->bundle);
+    UErrorCode openStatus = U_ZERO_ERROR;
+    walk->bundle = ures_open(path, name, &openStatus);
+    if (U_FAILURE(openStatus)) {
+        return stopFallbackWalk(walk, openStatus, status);
+    }
+    uprv_strcpy(walk->visited[walk->visitedCount++], baseName);
+    return TRUE;
+}
+
+U_CAPI void U_EXPORT2 ures_closeFallbackWalk(UResFallbackWalk *walk) {
+    if (walk != nullptr) {
+        ures_close(walk->bundle);
+        walk->bundle = nullptr;
+    }
+}
 
 U_CAPI UResourceBundle *U_EXPORT2 ures_copyResb(UResourceBundle *r, const UResourceBundle *original,
                                                 UErrorCode *status) {

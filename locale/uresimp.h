@@ -89,6 +89,50 @@ U_CAPI void U_EXPORT2 ures_initStackObject(UResourceBundle *resB);
 U_CAPI void U_EXPORT2 ures_openFillIn(UResourceBundle *r, const char *path, const char *localeID,
                                       UErrorCode *status);
 
+/** Explicit "Fallback" hops one walk follows before it gives up. */
+#define URES_MAX_EXPLICIT_FALLBACK 16
+
+/**
+ * A walk along the explicit "Fallback" entries of locale data tables: a
+ * table without the item asked for may name, in its string item
+ * "Fallback", another locale whose bundle is to be tried next. The walk
+ * owns the bundle of the locale it stands on and remembers the base names
+ * of every locale it has stood on, so that a chain of Fallback entries is
+ * followed a bounded number of hops and never loops.
+ */
+typedef struct UResFallbackWalk {
+    /** The bundle of the current locale (owned), or null. */
+    UResourceBundle *bundle;
+    /** Locales stood on, the one the walk started from first. */
+    int32_t visitedCount;
+    char visited[URES_MAX_EXPLICIT_FALLBACK + 1][ULOC_FULLNAME_CAPACITY];
+} UResFallbackWalk;
+
+/**
+ * Starts a walk at the bundle of localeID in the package path (ures_open,
+ * with its status and warnings); on failure walk->bundle is null.
+ */
+U_CAPI void U_EXPORT2 ures_openFallbackWalk(UResFallbackWalk *walk, const char *path, const char *localeID,
+                                            UErrorCode *status);
+
+/**
+ * Moves the walk to the locale named by the string "Fallback" of table
+ * (found with fallback below table; table is a resource of the current
+ * bundle and stays the caller's). Returns TRUE with the status unchanged
+ * when the walk stands on the new locale's bundle. Returns FALSE with the
+ * status unchanged when table has no Fallback item (the walk stays), and
+ * FALSE with a failure, the bundle closed, when the walk must stop:
+ * U_INTERNAL_PROGRAM_ERROR for a Fallback naming a locale already visited
+ * (a cycle, the starting locale included), U_TOO_MANY_ALIASES_ERROR after
+ * URES_MAX_EXPLICIT_FALLBACK hops, U_INVALID_FORMAT_ERROR for a name that
+ * is not a locale identifier, or the failure of opening the new bundle.
+ */
+U_CAPI UBool U_EXPORT2 ures_followExplicitFallback(UResFallbackWalk *walk, const char *path,
+                                                   const UResourceBundle *table, UErrorCode *status);
+
+/** Closes the walk's bundle; the walk may be closed twice. */
+U_CAPI void U_EXPORT2 ures_closeFallbackWalk(UResFallbackWalk *walk);
+
 /**
  * Number of entries in the bundle cache (0 when there is none); for tests
  * and diagnostics. Takes the cache mutex.

@@ -116,6 +116,9 @@ public:
     /** The ISO 3166-1 alpha-3 code of the country, or "" (uloc_getISO3Country). */
     const char *getISO3Country() const;
 
+    /** The Windows LCID of the full name (uloc_getLCID); 0 when it has none. */
+    uint32_t getLCID() const;
+
     /** Hash of the full name (the invariant-string hash of the hash table). */
     int32_t hashCode() const;
 

@@ -81,6 +81,15 @@ typedef enum UResType {
 U_CAPI UResourceBundle *U_EXPORT2 ures_open(const char *packageName, const char *localeID, UErrorCode *status);
 
 /**
+ * ures_open with a package name in UTF-16 (NUL-terminated; null: the
+ * library's own package). A name of invariant characters is taken as it
+ * is, any other is converted with the default converter. A name of 1024
+ * or more units, or one that converts to 1024 or more bytes, is
+ * U_ILLEGAL_ARGUMENT_ERROR.
+ */
+U_CAPI UResourceBundle *U_EXPORT2 ures_openU(const UChar *packageName, const char *localeID, UErrorCode *status);
+
+/**
  * The bundle of exactly that name, without fallback between top-level
  * items: U_MISSING_RESOURCE_ERROR unless the bundle itself exists.
  */

@@ -42,6 +42,8 @@
 #include "qel/locid.h"
 #include "qel/uloc.h"
 #include "qel/ures.h"
+#include "qel/resbund.h"
+#include "qel/ucat.h"
 #include "locale/uresimp.h"
 #include "locale/locbased.h"
 #include "locale/locutil.h"
@@ -1499,6 +1501,39 @@ void resourceBundles() {
     sink(ures_open("nopkg", "de", &status));
 }
 
+void resourceBundleObjects() {
+    UErrorCode status = U_ZERO_ERROR;
+    qel::ResourceBundle b(nullptr, qel::Locale("de_AT"), status);
+    qel::ResourceBundle copy(b);
+    copy = b;
+    delete b.clone();
+    sink(b.getLocale().getName());
+    sink(copy.getLocale(ULOC_VALID_LOCALE, status).getName());
+    while (b.hasNext()) {
+        status = U_ZERO_ERROR;
+        qel::ResourceBundle item = b.getNext(status);
+        sink(item.getKey());
+        item.getString(status);
+    }
+    b.resetIterator();
+    status = U_ZERO_ERROR;
+    sink(b.getStringEx("Version", status).getBuffer());
+    status = U_ZERO_ERROR;
+    qel::ResourceBundle layout = b.getWithFallback("layout", status);
+    status = U_ZERO_ERROR;
+    qel::ResourceBundle first = b.get(0, status);
+    status = U_ZERO_ERROR;
+    qel::ResourceBundle byPath(qel::UnicodeString("nopkg", -1, US_INV), qel::Locale("de"), status);
+    status = U_ZERO_ERROR;
+    qel::ResourceBundle byDefault(status);
+    sink(byDefault.getVersionNumber());
+    status = U_ZERO_ERROR;
+    u_nl_catd cat = u_catopen(nullptr, "de", &status);
+    int32_t len = 0;
+    sink(u_catgets(cat, 1, 1, u"default", &len, &status));
+    u_catclose(cat);
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1759,6 +1794,8 @@ const AllocWorkload kAllocWorkloads[] = {
     {"Locale: heap names, keywords, default locales, common locales, LocaleBased, LocaleUtility", localeObjects, true},
     {"res_load of root and res_index, lookups, paths, ures_swap", resourceBundleData, true},
     {"ures_: the bundle cache, handles, stack objects, copies, iteration", resourceBundles, true},
+    {"ResourceBundle objects (copies, iteration, sub-resources, locales) and message catalogs",
+     resourceBundleObjects, true},
     // conversion
     {"ucnv_open, conversions with callbacks, substitution strings, clones, ucnv_convert, the default name",
      converters, true},

@@ -27,13 +27,17 @@
 #include "support/failing_allocator.h"
 #include "support/testdata.h"
 #include "tools/qelrc/reswriter.h"
+#include "tests/locale/bundle_package.h"
 
 namespace {
 
-using qelrc::Bundle;
-using qelrc::ResNode;
-
-std::u16string u16(const std::string &s) { return std::u16string(s.begin(), s.end()); }
+using bundletest::Bundle;
+using bundletest::Package;
+using bundletest::ResNode;
+using bundletest::str;
+using bundletest::subTable;
+using bundletest::table;
+using bundletest::u16;
 
 std::string narrow(const UChar *s, int32_t len) {
     std::string out;
@@ -41,57 +45,6 @@ std::string narrow(const UChar *s, int32_t len) {
         out += s[i] < 0x80 ? (char)s[i] : '?';
     }
     return out;
-}
-
-ResNode str(const std::string &s) { return ResNode::string(u16(s)); }
-
-// A package on the data path: <root>/<dir>/<locale>.res.
-class Package {
-public:
-    explicit Package(const std::string &root, const std::string &dir) : dir_(root + "/" + dir) { mkdirs(dir_); }
-
-    void add(const std::string &locale, const Bundle &b, const qelrc::PoolKeys *pool = nullptr) {
-        qelrc::WriteOptions options;
-        options.pool = pool;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(qelrc::writeBundle(b, options, bytes, error)) << locale << ": " << error;
-        write(locale, bytes);
-    }
-    void write(const std::string &locale, const std::vector<uint8_t> &bytes) {
-        std::string file = dir_ + "/" + locale + ".res";
-        FILE *f = fopen(file.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << file;
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
-
-    static void mkdirs(const std::string &d) {
-        for (size_t i = 1; i <= d.size(); ++i) {
-            if (i == d.size() || d[i] == '/') {
-                mkdir(d.substr(0, i).c_str(), 0755);
-            }
-        }
-    }
-
-private:
-    std::string dir_;
-};
-
-Bundle table(std::initializer_list<std::pair<const char *, ResNode>> items) {
-    Bundle b;
-    for (const auto &it : items) {
-        b.root.add(it.first, it.second);
-    }
-    return b;
-}
-
-ResNode subTable(std::initializer_list<std::pair<const char *, ResNode>> items) {
-    ResNode t = ResNode::table();
-    for (const auto &it : items) {
-        t.add(it.first, it.second);
-    }
-    return t;
 }
 
 // The fixture package "fixt":
