@@ -1,6 +1,8 @@
-// UTF-8 <-> UTF-16 transformations and UTF-8 validation of qel on real
-// translated text, against glibc iconv, libunistring, encoding_rs's
-// converters and validator, and simdjson's UTF-8 validator in the same run.
+// UTF-8 <-> UTF-16 transformations, UTF-8 validation, UTF-16 <-> UTF-32 and
+// modified UTF-8 of qel on real translated text, against glibc iconv,
+// libunistring, encoding_rs's converters and validator, and simdjson's
+// UTF-8 validator in the same run (modified UTF-8 has no peer; qel's own
+// UTF-8 rows are its yardstick).
 // A peer that is not installed is left out (encoding_rs: see
 // scripts/install-bench-peers).
 //
@@ -98,6 +100,21 @@ const std::vector<UChar> &utf16(int k) {
     return u[size_t(k)];
 }
 
+const std::vector<UChar32> &utf32(int k) {
+    static std::vector<std::vector<UChar32>> u(kCorpusCount);
+    static std::vector<bool> built(kCorpusCount);
+    if (!built[size_t(k)]) {
+        const std::vector<UChar> &u16 = utf16(k);
+        u[size_t(k)].resize(u16.size() + 1);
+        int32_t len = 0;
+        UErrorCode st = U_ZERO_ERROR;
+        u_strToUTF32(u[size_t(k)].data(), int32_t(u16.size() + 1), &len, u16.data(), int32_t(u16.size()), &st);
+        u[size_t(k)].resize(size_t(len));
+        built[size_t(k)] = true;
+    }
+    return u[size_t(k)];
+}
+
 bool ready(benchmark::State &state, const std::string &s) {
     if (s.empty()) {
         state.SkipWithError("no catalog text for this corpus");
@@ -167,6 +184,68 @@ void toUtf8Qel(benchmark::State &state) {
     done(state, s);
 }
 
+// UTF-16 <-> UTF-32 and modified UTF-8 (throughput still in bytes of the
+// corpus's UTF-8, so that the rows compare across the tables).
+void toUtf32Qel(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar> &u = utf16(int(state.range(0)));
+    std::vector<UChar32> out(u.size() + 1);
+    for (auto _ : state) {
+        int32_t len;
+        UErrorCode st = U_ZERO_ERROR;
+        u_strToUTF32(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
+        benchmark::DoNotOptimize(len);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void fromUtf32Qel(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar32> &u = utf32(int(state.range(0)));
+    std::vector<UChar> out(2 * u.size() + 1);
+    for (auto _ : state) {
+        int32_t len;
+        UErrorCode st = U_ZERO_ERROR;
+        u_strFromUTF32(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
+        benchmark::DoNotOptimize(len);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void toJavaQel(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar> &u = utf16(int(state.range(0)));
+    std::vector<char> out(3 * u.size() + 1);
+    for (auto _ : state) {
+        int32_t len;
+        UErrorCode st = U_ZERO_ERROR;
+        u_strToJavaModifiedUTF8(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
+        benchmark::DoNotOptimize(len);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void fromJavaQel(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    std::vector<UChar> out(s.size() + 1);
+    for (auto _ : state) {
+        int32_t len;
+        UErrorCode st = U_ZERO_ERROR;
+        u_strFromJavaModifiedUTF8WithSub(out.data(), int32_t(out.size()), &len, s.data(), int32_t(s.size()), -1,
+                                         nullptr, &st);
+        benchmark::DoNotOptimize(len);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
 void iconvRun(benchmark::State &state, const char *to, const char *from, const char *in0, size_t inBytes,
               size_t outBytes, const std::string &s) {
     std::vector<char> out(outBytes + 16);
@@ -195,6 +274,20 @@ void toUtf8Iconv(benchmark::State &state) {
     iconvRun(state, "UTF-8", "UTF-16LE", reinterpret_cast<const char *>(u.data()), 2 * u.size(), s.size(), s);
 }
 
+void toUtf32Iconv(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar> &u = utf16(int(state.range(0)));
+    iconvRun(state, "UTF-32LE", "UTF-16LE", reinterpret_cast<const char *>(u.data()), 2 * u.size(), 4 * u.size(), s);
+}
+
+void fromUtf32Iconv(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar32> &u = utf32(int(state.range(0)));
+    iconvRun(state, "UTF-16LE", "UTF-32LE", reinterpret_cast<const char *>(u.data()), 4 * u.size(), 4 * u.size(), s);
+}
+
 #if QEL_HAVE_UNISTRING
 void fromUtf8Unistring(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
@@ -217,6 +310,34 @@ void toUtf8Unistring(benchmark::State &state) {
     for (auto _ : state) {
         size_t len = out.size();
         uint8_t *r = u16_to_u8(reinterpret_cast<const uint16_t *>(u.data()), u.size(), out.data(), &len);
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void toUtf32Unistring(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar> &u = utf16(int(state.range(0)));
+    std::vector<uint32_t> out(u.size() + 1);
+    for (auto _ : state) {
+        size_t len = out.size();
+        uint32_t *r = u16_to_u32(reinterpret_cast<const uint16_t *>(u.data()), u.size(), out.data(), &len);
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+    done(state, s);
+}
+
+void fromUtf32Unistring(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    const std::vector<UChar32> &u = utf32(int(state.range(0)));
+    std::vector<uint16_t> out(2 * u.size() + 1);
+    for (auto _ : state) {
+        size_t len = out.size();
+        uint16_t *r = u32_to_u16(reinterpret_cast<const uint32_t *>(u.data()), u.size(), out.data(), &len);
         benchmark::DoNotOptimize(r);
         benchmark::ClobberMemory();
     }
@@ -331,5 +452,16 @@ BENCHMARK(fromUtf8EncodingRs)->Apply(corpora);
 BENCHMARK(toUtf8EncodingRs)->Apply(corpora);
 BENCHMARK(validateEncodingRs)->Apply(corpora);
 #endif
+
+BENCHMARK(toUtf32Qel)->Apply(corpora);
+BENCHMARK(toUtf32Iconv)->Apply(corpora);
+BENCHMARK(fromUtf32Qel)->Apply(corpora);
+BENCHMARK(fromUtf32Iconv)->Apply(corpora);
+#if QEL_HAVE_UNISTRING
+BENCHMARK(toUtf32Unistring)->Apply(corpora);
+BENCHMARK(fromUtf32Unistring)->Apply(corpora);
+#endif
+BENCHMARK(toJavaQel)->Apply(corpora);
+BENCHMARK(fromJavaQel)->Apply(corpora);
 
 BENCHMARK_MAIN();

@@ -514,6 +514,26 @@ inline void bulkFromUtf8(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
  */
 #if defined(__x86_64__)
 
+/*
+ * Set bits of a mask by table: the SSE2 and SSSE3 paths run on processors
+ * without the POPCNT instruction, where the builtin becomes a library call.
+ */
+struct BitCounts {
+    uint8_t of[256];
+    constexpr BitCounts() : of() {
+        for (int m = 0; m < 256; ++m) {
+            of[m] = (uint8_t)((m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1) + ((m >> 3) & 1) + ((m >> 4) & 1) +
+                              ((m >> 5) & 1) + ((m >> 6) & 1) + ((m >> 7) & 1));
+        }
+    }
+};
+
+constexpr BitCounts kBitCounts;
+
+inline int32_t bitCount16(uint32_t m) {
+    return kBitCounts.of[m & 0xff] + kBitCounts.of[(m >> 8) & 0xff];
+}
+
 struct Utf8BlockMasks {
     uint32_t ascii, cont, lead2, lead3, badSecond;
 };
@@ -625,7 +645,7 @@ inline bool countBlock16(const uint8_t *&s, int32_t &length) {
     if (!utf8Block(classify16(x, x1), 16, starts, consumed)) {
         return false;
     }
-    length += __builtin_popcount(starts);
+    length += bitCount16(starts);
     s += consumed;
     return true;
 }
@@ -699,9 +719,9 @@ __attribute__((target("ssse3"))) inline void packUnits(UChar *&d, __m128i v0, __
     const __m128i p0 = _mm_shuffle_epi8(v0, _mm_load_si128(reinterpret_cast<const __m128i *>(kLanePacks.at[m0])));
     const __m128i p1 = _mm_shuffle_epi8(v1, _mm_load_si128(reinterpret_cast<const __m128i *>(kLanePacks.at[m1])));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(d), p0);
-    d += __builtin_popcount(m0);
+    d += kBitCounts.of[m0];
     _mm_storeu_si128(reinterpret_cast<__m128i *>(d), p1);
-    d += __builtin_popcount(m1);
+    d += kBitCounts.of[m1];
 }
 
 /* As utf8Block16, the units gathered by shuffles (d has room for 16 units, see packUnits). */
@@ -979,7 +999,7 @@ __attribute__((target("ssse3"))) inline bool unfinished16(__m128i prev) {
 __attribute__((target("ssse3"))) inline int32_t unitsOfBlock16(__m128i x) {
     const uint32_t starts = (uint32_t)_mm_movemask_epi8(_mm_cmpgt_epi8(x, _mm_set1_epi8((char)0xbf)));
     const uint32_t fours = (uint32_t)_mm_movemask_epi8(_mm_subs_epu8(x, _mm_set1_epi8(0xf0 - 0x80)));
-    return __builtin_popcount(starts) + __builtin_popcount(fours);
+    return bitCount16(starts) + bitCount16(fours);
 }
 
 /*
@@ -2388,6 +2408,24 @@ __attribute__((target("ssse3"))) void bulkFromJavaSsse3(const uint8_t *&src, con
     src = s;
     dst = d;
 }
+
+/* As bulkFromJavaSsse3 with the 32-byte blocks of the AVX2 path. */
+__attribute__((target("avx2"))) void bulkFromJavaAvx2(const uint8_t *&src, const uint8_t *limit, UChar *&dst,
+                                                      UChar *dLimit) {
+    const uint8_t *s = src;
+    UChar *d = dst;
+    while (limit - s >= 34 + kScratchCover && dLimit - d >= 32) {
+        if (utf8Block32(s, d)) {
+            continue;
+        }
+        if (!javaRun(s, limit, d, dLimit, 16)) {
+            break;
+        }
+    }
+    bulkFromJavaSsse3(s, limit, d, dLimit);
+    src = s;
+    dst = d;
+}
 #endif
 
 }  // namespace
@@ -2402,6 +2440,11 @@ u_strFromJavaModifiedUTF8WithSub(UChar *dest, int32_t destCapacity, int32_t *pDe
     }
     const uint8_t *s = reinterpret_cast<const uint8_t *>(src);
 #if defined(__x86_64__)
+    if (qel::utfTransformPath() == qel::UTF_PATH_AVX2) {
+        return toUtf16<nextJava, bulkFromJavaAvx2, countNone>(dest, destCapacity, pDestLength, s,
+                                                              limitOf(s, srcLength), subchar, pNumSubstitutions,
+                                                              pErrorCode);
+    }
     if (shuffledPath()) {
         return toUtf16<nextJava, bulkFromJavaSsse3, countNone>(dest, destCapacity, pDestLength, s,
                                                                limitOf(s, srcLength), subchar, pNumSubstitutions,
