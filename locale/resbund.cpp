@@ -26,15 +26,43 @@ UnicodeString aliasOf(const UChar *s, int32_t len) {
     return result;
 }
 
+// What an object keeps of a handle it opened: nothing after a failure.
+UResourceBundle *keptAfterOpen(UResourceBundle *opened, UErrorCode &status) {
+    if (U_FAILURE(status)) {
+        ures_close(opened);
+        return nullptr;
+    }
+    return opened;
+}
+
+// A handle of the object's own: a copy of original, or null (no original,
+// or the copy failed, the failure in status).
+UResourceBundle *ownCopy(const UResourceBundle *original, UErrorCode &status) {
+    if (original == nullptr) {
+        return nullptr;
+    }
+    return keptAfterOpen(ures_copyResb(nullptr, original, &status), status);
+}
+
+// A sub-resource by value: fill puts it into a stack handle, which the
+// result copies. The stack handle is closed on every path: after a failed
+// copy it may still hold an entry reference and a heap path, which would
+// leak if it were closed only on success.
+template <typename Fill>
+ResourceBundle throughStackHandle(Fill fill, UErrorCode &status) {
+    UResourceBundle r;
+    ures_initStackObject(&r);
+    fill(&r);
+    ResourceBundle result(&r, status);
+    ures_close(&r);
+    return result;
+}
+
 }  // namespace
 
 ResourceBundle::ResourceBundle(const char *packageName, const Locale &locale, UErrorCode &err)
     : UObject(), fResource(nullptr), fLocale(nullptr) {
-    fResource = ures_open(packageName, locale.getName(), &err);
-    if (U_FAILURE(err)) {
-        ures_close(fResource);
-        fResource = nullptr;
-    }
+    fResource = keptAfterOpen(ures_open(packageName, locale.getName(), &err), err);
 }
 
 ResourceBundle::ResourceBundle(const UnicodeString &path, const Locale &locale, UErrorCode &err)
@@ -48,33 +76,17 @@ ResourceBundle::ResourceBundle(const UnicodeString &path, UErrorCode &err)
 }
 
 ResourceBundle::ResourceBundle(UErrorCode &err) : UObject(), fResource(nullptr), fLocale(nullptr) {
-    fResource = ures_open(nullptr, Locale::getDefault().getName(), &err);
-    if (U_FAILURE(err)) {
-        ures_close(fResource);
-        fResource = nullptr;
-    }
+    fResource = keptAfterOpen(ures_open(nullptr, Locale::getDefault().getName(), &err), err);
 }
 
 ResourceBundle::ResourceBundle(UResourceBundle *res, UErrorCode &status)
     : UObject(), fResource(nullptr), fLocale(nullptr) {
-    if (res != nullptr) {
-        fResource = ures_copyResb(nullptr, res, &status);
-        if (U_FAILURE(status)) {
-            ures_close(fResource);
-            fResource = nullptr;
-        }
-    }
+    fResource = ownCopy(res, status);
 }
 
 ResourceBundle::ResourceBundle(const ResourceBundle &other) : UObject(other), fResource(nullptr), fLocale(nullptr) {
-    if (other.fResource != nullptr) {
-        UErrorCode status = U_ZERO_ERROR;
-        fResource = ures_copyResb(nullptr, other.fResource, &status);
-        if (U_FAILURE(status)) {
-            ures_close(fResource);
-            fResource = nullptr;
-        }
-    }
+    UErrorCode status = U_ZERO_ERROR;  // a failed copy is not reported
+    fResource = ownCopy(other.fResource, status);
 }
 
 ResourceBundle &ResourceBundle::operator=(const ResourceBundle &other) {
@@ -82,15 +94,8 @@ ResourceBundle &ResourceBundle::operator=(const ResourceBundle &other) {
         return *this;
     }
     ures_close(fResource);
-    fResource = nullptr;
-    if (other.fResource != nullptr) {
-        UErrorCode status = U_ZERO_ERROR;
-        fResource = ures_copyResb(nullptr, other.fResource, &status);
-        if (U_FAILURE(status)) {
-            ures_close(fResource);
-            fResource = nullptr;
-        }
-    }
+    UErrorCode status = U_ZERO_ERROR;
+    fResource = ownCopy(other.fResource, status);
     delete fLocale;
     fLocale = nullptr;
     return *this;
@@ -117,10 +122,7 @@ void ResourceBundle::constructForLocale(const UnicodeString &path, const Locale 
             fResource = ures_openU(nullTerminatedPath.getBuffer(), locale.getName(), &error);
         }
     }
-    if (U_FAILURE(error)) {
-        ures_close(fResource);
-        fResource = nullptr;
-    }
+    fResource = keptAfterOpen(fResource, error);
 }
 
 UnicodeString ResourceBundle::getString(UErrorCode &status) const {
@@ -153,18 +155,8 @@ UBool ResourceBundle::hasNext() const { return ures_hasNext(fResource); }
 
 void ResourceBundle::resetIterator() { ures_resetIterator(fResource); }
 
-// Sub-resources by value go through a stack handle that the result copies.
-// The stack handle is closed on every path: after a failed copy it may
-// still hold an entry reference and a heap path, which would leak if it
-// were closed only on success.
-
 ResourceBundle ResourceBundle::getNext(UErrorCode &status) {
-    UResourceBundle r;
-    ures_initStackObject(&r);
-    ures_getNextResource(fResource, &r, &status);
-    ResourceBundle res(&r, status);
-    ures_close(&r);
-    return res;
+    return throughStackHandle([&](UResourceBundle *r) { ures_getNextResource(fResource, r, &status); }, status);
 }
 
 UnicodeString ResourceBundle::getNextString(UErrorCode &status) {
@@ -180,12 +172,7 @@ UnicodeString ResourceBundle::getNextString(const char **key, UErrorCode &status
 }
 
 ResourceBundle ResourceBundle::get(int32_t indexR, UErrorCode &status) const {
-    UResourceBundle r;
-    ures_initStackObject(&r);
-    ures_getByIndex(fResource, indexR, &r, &status);
-    ResourceBundle res(&r, status);
-    ures_close(&r);
-    return res;
+    return throughStackHandle([&](UResourceBundle *r) { ures_getByIndex(fResource, indexR, r, &status); }, status);
 }
 
 UnicodeString ResourceBundle::getStringEx(int32_t indexS, UErrorCode &status) const {
@@ -195,21 +182,11 @@ UnicodeString ResourceBundle::getStringEx(int32_t indexS, UErrorCode &status) co
 }
 
 ResourceBundle ResourceBundle::get(const char *key, UErrorCode &status) const {
-    UResourceBundle r;
-    ures_initStackObject(&r);
-    ures_getByKey(fResource, key, &r, &status);
-    ResourceBundle res(&r, status);
-    ures_close(&r);
-    return res;
+    return throughStackHandle([&](UResourceBundle *r) { ures_getByKey(fResource, key, r, &status); }, status);
 }
 
 ResourceBundle ResourceBundle::getWithFallback(const char *key, UErrorCode &status) {
-    UResourceBundle r;
-    ures_initStackObject(&r);
-    ures_getByKeyWithFallback(fResource, key, &r, &status);
-    ResourceBundle res(&r, status);
-    ures_close(&r);
-    return res;
+    return throughStackHandle([&](UResourceBundle *r) { ures_getByKeyWithFallback(fResource, key, r, &status); }, status);
 }
 
 UnicodeString ResourceBundle::getStringEx(const char *key, UErrorCode &status) const {

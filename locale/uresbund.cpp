@@ -654,20 +654,25 @@ char *nextSegment(char *&path) {
     return segment;
 }
 
+// Room for capacity bytes in buffer (its own storage while that is large
+// enough, the heap beyond); null when the heap has none. What the buffer
+// held is not kept.
+template <int32_t stackCapacity>
+char *roomFor(MaybeStackArray<char, stackCapacity> &buffer, int32_t capacity) {
+    return capacity <= buffer.getCapacity() ? buffer.getAlias() : buffer.resize(capacity);
+}
+
 // The walk of keyPath from dataEntry's root, restarted in each parent entry
 // until it is found; every step through init_resb_result (so that aliases
 // inside the path are followed). Returns the handle of the item or resB.
 UResourceBundle *walkWithFallback(UResourceDataEntry *dataEntry, const char *keyPath, UResourceBundle *mainRes,
                                   int32_t noAlias, UResourceBundle *resB, UErrorCode *status) {
     int32_t keyLen = (int32_t)uprv_strlen(keyPath);
-    char stackPath[URES_MAX_BUFFER_SIZE];
-    char *pathBuf = stackPath;
-    if (keyLen + 1 > URES_MAX_BUFFER_SIZE) {
-        pathBuf = (char *)uprv_malloc(keyLen + 1);
-        if (pathBuf == nullptr) {
-            *status = U_MEMORY_ALLOCATION_ERROR;
-            return resB;
-        }
+    MaybeStackArray<char, URES_MAX_BUFFER_SIZE> buffer;
+    char *pathBuf = roomFor(buffer, keyLen + 1);
+    if (pathBuf == nullptr) {
+        *status = U_MEMORY_ALLOCATION_ERROR;
+        return resB;
     }
     UResourceBundle *result = mainRes;
     Resource r = RES_BOGUS;
@@ -699,9 +704,6 @@ UResourceBundle *walkWithFallback(UResourceDataEntry *dataEntry, const char *key
         }
         dataEntry = dataEntry->fParent;
     } while (r == RES_BOGUS && dataEntry != nullptr && U_SUCCESS(*status));
-    if (pathBuf != stackPath) {
-        uprv_free(pathBuf);
-    }
     if (r == RES_BOGUS && U_SUCCESS(*status)) {
         *status = U_MISSING_RESOURCE_ERROR;
     }
@@ -721,14 +723,11 @@ UResourceBundle *resolveAlias(const BundleData *rdata, Resource r, const char *k
         *status = U_ILLEGAL_ARGUMENT_ERROR;
         return resB;
     }
-    char stackAlias[URES_ALIAS_BUFFER];
-    char *chAlias = stackAlias;
-    if (len + 1 > URES_ALIAS_BUFFER) {
-        chAlias = (char *)uprv_malloc(len + 1);
-        if (chAlias == nullptr) {
-            *status = U_MEMORY_ALLOCATION_ERROR;
-            return resB;
-        }
+    MaybeStackArray<char, URES_ALIAS_BUFFER> aliasBuffer;
+    char *chAlias = roomFor(aliasBuffer, len + 1);
+    if (chAlias == nullptr) {
+        *status = U_MEMORY_ALLOCATION_ERROR;
+        return resB;
     }
     u_UCharsToChars(alias, chAlias, len);
     chAlias[len] = 0;
@@ -793,11 +792,8 @@ UResourceBundle *resolveAlias(const BundleData *rdata, Resource r, const char *k
                 }
                 int32_t parentLen = parent->fResPath != nullptr ? parent->fResPathLen : 0;
                 int32_t lastLen = (int32_t)uprv_strlen(last);
-                char stackPath[URES_MAX_BUFFER_SIZE];
-                char *fullPath = stackPath;
-                if (parentLen + lastLen + 1 > URES_MAX_BUFFER_SIZE) {
-                    fullPath = (char *)uprv_malloc(parentLen + lastLen + 1);
-                }
+                MaybeStackArray<char, URES_MAX_BUFFER_SIZE> pathBuffer;
+                char *fullPath = roomFor(pathBuffer, parentLen + lastLen + 1);
                 if (fullPath == nullptr) {
                     *status = U_MEMORY_ALLOCATION_ERROR;
                 } else {
@@ -811,18 +807,12 @@ UResourceBundle *resolveAlias(const BundleData *rdata, Resource r, const char *k
                     } else {
                         result = walkWithFallback(mainRes->fData, fullPath, mainRes, noAlias, resB, status);
                     }
-                    if (fullPath != stackPath) {
-                        uprv_free(fullPath);
-                    }
                 }
             }
             if (mainRes != result) {
                 ures_close(mainRes);
             }
         }
-    }
-    if (chAlias != stackAlias) {
-        uprv_free(chAlias);
     }
     return result;
 }
@@ -1029,6 +1019,38 @@ UResourceBundle *newHandle(UErrorCode *status) {
     return r;
 }
 
+// A new top-level handle of the entry chain of localeID. With fallback the
+// open's warning (another locale's bundle) is passed on; without, only the
+// bundle of exactly that name will do (U_MISSING_RESOURCE_ERROR otherwise).
+UResourceBundle *openTopLevel(const char *path, const char *localeID, UBool withFallback, UErrorCode *status) {
+    UResourceBundle *r = newHandle(status);
+    if (r == nullptr) {
+        return nullptr;
+    }
+    UErrorCode openStatus = U_ZERO_ERROR;
+    UResourceDataEntry *head = entryOpen(path, localeID, &openStatus);
+    if (U_FAILURE(openStatus)) {
+        *status = openStatus;
+        uprv_free(r);
+        return nullptr;
+    }
+    if (!withFallback && openStatus != U_ZERO_ERROR) {
+        // Not the bundle asked for.
+        entryClose(head);
+        uprv_free(r);
+        *status = U_MISSING_RESOURCE_ERROR;
+        return nullptr;
+    }
+    if (!fillTopLevel(r, head, withFallback, status)) {
+        uprv_free(r);
+        return nullptr;
+    }
+    if (openStatus != U_ZERO_ERROR) {
+        *status = openStatus;
+    }
+    return r;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ opening
@@ -1051,25 +1073,7 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_open(const char *path, const char *locale
         *status = U_ILLEGAL_ARGUMENT_ERROR;
         return nullptr;
     }
-    UResourceBundle *r = newHandle(status);
-    if (r == nullptr) {
-        return nullptr;
-    }
-    UErrorCode openStatus = U_ZERO_ERROR;
-    UResourceDataEntry *head = entryOpen(path, canonLocaleID, &openStatus);
-    if (U_FAILURE(openStatus)) {
-        *status = openStatus;
-        uprv_free(r);
-        return nullptr;
-    }
-    if (!fillTopLevel(r, head, TRUE, status)) {
-        uprv_free(r);
-        return nullptr;
-    }
-    if (openStatus != U_ZERO_ERROR) {
-        *status = openStatus;
-    }
-    return r;
+    return openTopLevel(path, canonLocaleID, TRUE, status);
 }
 
 U_CAPI UResourceBundle *U_EXPORT2 ures_openU(const UChar *packageName, const char *localeID, UErrorCode *status) {
@@ -1110,29 +1114,7 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_openDirect(const char *path, const char *
     if (status == nullptr || U_FAILURE(*status)) {
         return nullptr;
     }
-    UResourceBundle *r = newHandle(status);
-    if (r == nullptr) {
-        return nullptr;
-    }
-    UErrorCode subStatus = U_ZERO_ERROR;
-    UResourceDataEntry *head = entryOpen(path, localeID, &subStatus);
-    if (U_FAILURE(subStatus)) {
-        *status = subStatus;
-        uprv_free(r);
-        return nullptr;
-    }
-    if (subStatus != U_ZERO_ERROR) {
-        // Not the bundle asked for.
-        entryClose(head);
-        uprv_free(r);
-        *status = U_MISSING_RESOURCE_ERROR;
-        return nullptr;
-    }
-    if (!fillTopLevel(r, head, FALSE, status)) {
-        uprv_free(r);
-        return nullptr;
-    }
-    return r;
+    return openTopLevel(path, localeID, FALSE, status);
 }
 
 U_CAPI void U_EXPORT2 ures_openFillIn(UResourceBundle *r, const char *path, const char *localeID,
@@ -1294,17 +1276,31 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_copyResb(UResourceBundle *r, const UResou
 
 // ------------------------------------------------------------ values
 
-U_CAPI const UChar *U_EXPORT2 ures_getString(const UResourceBundle *resB, int32_t *len, UErrorCode *status) {
+namespace {
+
+// What every reading function checks first: a usable status, a handle, and
+// a resource of the kind it reads (any layout of it: table16 and table32
+// are tables, 16-bit strings strings). False when the read must not go on
+// (status set, unless it failed on entry).
+bool isReadableAs(const UResourceBundle *resB, UResType kind, UErrorCode *status) {
     if (status == nullptr || U_FAILURE(*status)) {
-        return nullptr;
+        return false;
     }
     if (resB == nullptr) {
         *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
+        return false;
     }
-    int32_t type = RES_GET_TYPE(resB->fRes);
-    if (type != URES_STRING && type != URES_STRING_V2) {
+    if (res_getPublicType(resB->fRes) != kind) {
         *status = U_RESOURCE_TYPE_MISMATCH;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+U_CAPI const UChar *U_EXPORT2 ures_getString(const UResourceBundle *resB, int32_t *len, UErrorCode *status) {
+    if (!isReadableAs(resB, URES_STRING, status)) {
         return nullptr;
     }
     const UChar *s = res_getString(&resB->fResData, resB->fRes, len);
@@ -1322,15 +1318,7 @@ U_CAPI const char *U_EXPORT2 ures_getUTF8String(const UResourceBundle *resB, cha
 }
 
 U_CAPI const uint8_t *U_EXPORT2 ures_getBinary(const UResourceBundle *resB, int32_t *len, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return nullptr;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (RES_GET_TYPE(resB->fRes) != URES_BINARY) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
+    if (!isReadableAs(resB, URES_BINARY, status)) {
         return nullptr;
     }
     const uint8_t *p = res_getBinary(&resB->fResData, resB->fRes, len);
@@ -1341,15 +1329,7 @@ U_CAPI const uint8_t *U_EXPORT2 ures_getBinary(const UResourceBundle *resB, int3
 }
 
 U_CAPI const int32_t *U_EXPORT2 ures_getIntVector(const UResourceBundle *resB, int32_t *len, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return nullptr;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (RES_GET_TYPE(resB->fRes) != URES_INT_VECTOR) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
+    if (!isReadableAs(resB, URES_INT_VECTOR, status)) {
         return nullptr;
     }
     const int32_t *p = res_getIntVector(&resB->fResData, resB->fRes, len);
@@ -1360,30 +1340,14 @@ U_CAPI const int32_t *U_EXPORT2 ures_getIntVector(const UResourceBundle *resB, i
 }
 
 U_CAPI int32_t U_EXPORT2 ures_getInt(const UResourceBundle *resB, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return -1;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return -1;
-    }
-    if (RES_GET_TYPE(resB->fRes) != URES_INT) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
+    if (!isReadableAs(resB, URES_INT, status)) {
         return -1;
     }
     return RES_GET_INT(resB->fRes);
 }
 
 U_CAPI uint32_t U_EXPORT2 ures_getUInt(const UResourceBundle *resB, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return 0xffffffff;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0xffffffff;
-    }
-    if (RES_GET_TYPE(resB->fRes) != URES_INT) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
+    if (!isReadableAs(resB, URES_INT, status)) {
         return 0xffffffff;
     }
     return RES_GET_UINT(resB->fRes);
@@ -1502,68 +1466,97 @@ U_CAPI const char *U_EXPORT2 ures_getLocaleByType(const UResourceBundle *resB, U
 
 // ------------------------------------------------------------ navigation
 
-U_CAPI UResourceBundle *U_EXPORT2 ures_getByKey(const UResourceBundle *resB, const char *inKey,
-                                                UResourceBundle *fillIn, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return fillIn;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return fillIn;
-    }
-    int32_t type = RES_GET_TYPE(resB->fRes);
-    if (!URES_IS_TABLE(type)) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
-        return fillIn;
-    }
-    const char *key = inKey;
+namespace {
+
+// The item inKey of resB's own table; for a top-level bundle opened with
+// fallback, else of the top-level tables along its chain (with the warning
+// getFallbackData sets). *key receives the key in the data, *rd and
+// *realData the bundle the item lies in. RES_BOGUS with
+// U_MISSING_RESOURCE_ERROR when it is nowhere.
+Resource findItemByKey(const UResourceBundle *resB, const char *inKey, const char **key, const BundleData **rd,
+                       UResourceDataEntry **realData, UErrorCode *status) {
+    *key = inKey;
+    *rd = &resB->fResData;
+    *realData = resB->fData;
     int32_t t;
-    Resource res = res_getTableItemByKey(&resB->fResData, resB->fRes, &t, &key);
+    Resource res = res_getTableItemByKey(*rd, resB->fRes, &t, key);
     if (res != RES_BOGUS) {
-        return init_resb_result(&resB->fResData, res, key, -1, resB->fData, resB, 0, fillIn, status);
+        return res;
     }
-    key = inKey;
+    *key = inKey;
     if (resB->fHasFallback) {
-        UResourceDataEntry *realData = nullptr;
-        const BundleData *rd = getFallbackData(resB, &key, &realData, &res, status);
+        *rd = getFallbackData(resB, key, realData, &res, status);
         if (U_SUCCESS(*status)) {
-            return init_resb_result(rd, res, key, -1, realData, resB, 0, fillIn, status);
+            return res;
         }
     }
     *status = U_MISSING_RESOURCE_ERROR;
-    return fillIn;
+    return RES_BOGUS;
+}
+
+// The checks of every read by position: a usable status, a handle, and a
+// position inside 0..size-1 (U_MISSING_RESOURCE_ERROR outside).
+bool isItemPosition(const UResourceBundle *resB, int32_t index, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return false;
+    }
+    if (resB == nullptr) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return false;
+    }
+    if (index < 0 || index >= resB->fSize) {
+        *status = U_MISSING_RESOURCE_ERROR;
+        return false;
+    }
+    return true;
+}
+
+// Moves the iteration of resB to its next item; false past the end
+// (U_INDEX_OUTOFBOUNDS_ERROR) or when the read must not go on.
+bool advanceIterator(UResourceBundle *resB, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return false;
+    }
+    if (resB == nullptr) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return false;
+    }
+    if (resB->fIndex >= resB->fSize - 1) {
+        *status = U_INDEX_OUTOFBOUNDS_ERROR;
+        return false;
+    }
+    ++resB->fIndex;
+    return true;
+}
+
+}  // namespace
+
+U_CAPI UResourceBundle *U_EXPORT2 ures_getByKey(const UResourceBundle *resB, const char *inKey,
+                                                UResourceBundle *fillIn, UErrorCode *status) {
+    if (!isReadableAs(resB, URES_TABLE, status)) {
+        return fillIn;
+    }
+    const char *key = nullptr;
+    const BundleData *rd = nullptr;
+    UResourceDataEntry *realData = nullptr;
+    Resource res = findItemByKey(resB, inKey, &key, &rd, &realData, status);
+    if (res == RES_BOGUS) {
+        return fillIn;
+    }
+    return init_resb_result(rd, res, key, -1, realData, resB, 0, fillIn, status);
 }
 
 U_CAPI const UChar *U_EXPORT2 ures_getStringByKey(const UResourceBundle *resB, const char *inKey, int32_t *len,
                                                   UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
+    if (!isReadableAs(resB, URES_TABLE, status)) {
         return nullptr;
     }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    int32_t type = RES_GET_TYPE(resB->fRes);
-    if (!URES_IS_TABLE(type)) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
-        return nullptr;
-    }
-    const char *key = inKey;
-    int32_t t;
-    const BundleData *rd = &resB->fResData;
-    Resource res = res_getTableItemByKey(rd, resB->fRes, &t, &key);
+    const char *key = nullptr;
+    const BundleData *rd = nullptr;
+    UResourceDataEntry *realData = nullptr;
+    Resource res = findItemByKey(resB, inKey, &key, &rd, &realData, status);
     if (res == RES_BOGUS) {
-        key = inKey;
-        if (!resB->fHasFallback) {
-            *status = U_MISSING_RESOURCE_ERROR;
-            return nullptr;
-        }
-        UResourceDataEntry *realData = nullptr;
-        rd = getFallbackData(resB, &key, &realData, &res, status);
-        if (U_FAILURE(*status)) {
-            *status = U_MISSING_RESOURCE_ERROR;
-            return nullptr;
-        }
+        return nullptr;
     }
     switch (RES_GET_TYPE(res)) {
     case URES_STRING:
@@ -1595,16 +1588,7 @@ U_CAPI const char *U_EXPORT2 ures_getUTF8StringByKey(const UResourceBundle *resB
 
 U_CAPI UResourceBundle *U_EXPORT2 ures_getByKeyWithFallback(const UResourceBundle *resB, const char *inKey,
                                                             UResourceBundle *fillIn, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return fillIn;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return fillIn;
-    }
-    int32_t type = RES_GET_TYPE(resB->fRes);
-    if (!URES_IS_TABLE(type)) {
-        *status = U_RESOURCE_TYPE_MISMATCH;
+    if (!isReadableAs(resB, URES_TABLE, status)) {
         return fillIn;
     }
     const char *key = inKey;
@@ -1621,9 +1605,7 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_getByKeyWithFallback(const UResourceBundl
     UResourceBundle *helper = nullptr;
     UResourceDataEntry *dataEntry = resB->fData;
     int32_t keyLen = (int32_t)uprv_strlen(inKey);
-    char stackPath[URES_MAX_BUFFER_SIZE];
-    char *path = stackPath;
-    int32_t pathCapacity = URES_MAX_BUFFER_SIZE;
+    MaybeStackArray<char, URES_MAX_BUFFER_SIZE> pathBuffer;
     while (res == RES_BOGUS && dataEntry->fParent != nullptr && U_SUCCESS(*status)) {
         dataEntry = dataEntry->fParent;
         if (dataEntry->fBogus != U_ZERO_ERROR) {
@@ -1633,17 +1615,10 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_getByKeyWithFallback(const UResourceBundl
         int32_t len = resPath != nullptr ? resB->fResPathLen : 0;
         Resource rootRes = dataEntry->fData.rootRes;
         UResourceDataEntry *walked = dataEntry;
-        if (len + keyLen + 1 > pathCapacity) {
-            char *grown = (char *)uprv_malloc(len + keyLen + 1);
-            if (grown == nullptr) {
-                *status = U_MEMORY_ALLOCATION_ERROR;
-                break;
-            }
-            if (path != stackPath) {
-                uprv_free(path);
-            }
-            path = grown;
-            pathCapacity = len + keyLen + 1;
+        char *path = roomFor(pathBuffer, len + keyLen + 1);
+        if (path == nullptr) {
+            *status = U_MEMORY_ALLOCATION_ERROR;
+            break;
         }
         if (len > 0) {
             uprv_memcpy(path, resPath, len);
@@ -1677,9 +1652,6 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_getByKeyWithFallback(const UResourceBundl
             dataEntry = walked;
         }
     }
-    if (path != stackPath) {
-        uprv_free(path);
-    }
     if (res != RES_BOGUS && U_SUCCESS(*status)) {
         *status = isDefaultOrRoot(dataEntry->fName) ? U_USING_DEFAULT_WARNING : U_USING_FALLBACK_WARNING;
         fillIn = init_resb_result(&dataEntry->fData, res, key != nullptr ? key : inKey, -1, dataEntry, resB, 0,
@@ -1703,15 +1675,7 @@ U_CAPI const UChar *U_EXPORT2 ures_getStringByKeyWithFallback(const UResourceBun
 
 U_CAPI UResourceBundle *U_EXPORT2 ures_getByIndex(const UResourceBundle *resB, int32_t indexR,
                                                   UResourceBundle *fillIn, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return fillIn;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return fillIn;
-    }
-    if (indexR < 0 || indexR >= resB->fSize) {
-        *status = U_MISSING_RESOURCE_ERROR;
+    if (!isItemPosition(resB, indexR, status)) {
         return fillIn;
     }
     const char *key = nullptr;
@@ -1738,19 +1702,14 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_getByIndex(const UResourceBundle *resB, i
     }
 }
 
-U_CAPI const UChar *U_EXPORT2 ures_getStringByIndex(const UResourceBundle *resB, int32_t indexS, int32_t *len,
-                                                    UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
-        return nullptr;
-    }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (indexS < 0 || indexS >= resB->fSize) {
-        *status = U_MISSING_RESOURCE_ERROR;
-        return nullptr;
-    }
+namespace {
+
+// The string at position index (inside 0..size-1) of resB: the string
+// itself for a string resource, the item of a table (its key in *key when
+// key is not null) or array (*key null), alias items resolved.
+const UChar *stringAtIndex(const UResourceBundle *resB, int32_t index, int32_t *len, const char **key,
+                           UErrorCode *status) {
+    Resource r;
     switch (RES_GET_TYPE(resB->fRes)) {
     case URES_STRING:
     case URES_STRING_V2:
@@ -1758,12 +1717,15 @@ U_CAPI const UChar *U_EXPORT2 ures_getStringByIndex(const UResourceBundle *resB,
     case URES_TABLE:
     case URES_TABLE16:
     case URES_TABLE32:
-        return ures_getStringWithAlias(resB, res_getTableItemByIndex(&resB->fResData, resB->fRes, indexS, nullptr),
-                                       indexS, len, status);
+        r = res_getTableItemByIndex(&resB->fResData, resB->fRes, index, key);
+        return ures_getStringWithAlias(resB, r, index, len, status);
     case URES_ARRAY:
     case URES_ARRAY16:
-        return ures_getStringWithAlias(resB, res_getArrayItem(&resB->fResData, resB->fRes, indexS), indexS, len,
-                                       status);
+        if (key != nullptr) {
+            *key = nullptr;
+        }
+        r = res_getArrayItem(&resB->fResData, resB->fRes, index);
+        return ures_getStringWithAlias(resB, r, index, len, status);
     case URES_INT:
     case URES_BINARY:
     case URES_INT_VECTOR:
@@ -1773,6 +1735,16 @@ U_CAPI const UChar *U_EXPORT2 ures_getStringByIndex(const UResourceBundle *resB,
         *status = U_INTERNAL_PROGRAM_ERROR;
         return nullptr;
     }
+}
+
+}  // namespace
+
+U_CAPI const UChar *U_EXPORT2 ures_getStringByIndex(const UResourceBundle *resB, int32_t indexS, int32_t *len,
+                                                    UErrorCode *status) {
+    if (!isItemPosition(resB, indexS, status)) {
+        return nullptr;
+    }
+    return stringAtIndex(resB, indexS, len, nullptr, status);
 }
 
 U_CAPI const char *U_EXPORT2 ures_getUTF8StringByIndex(const UResourceBundle *resB, int32_t idx, char *dest,
@@ -1794,61 +1766,18 @@ U_CAPI UBool U_EXPORT2 ures_hasNext(const UResourceBundle *resB) {
 
 U_CAPI UResourceBundle *U_EXPORT2 ures_getNextResource(UResourceBundle *resB, UResourceBundle *fillIn,
                                                        UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
+    if (!advanceIterator(resB, status)) {
         return fillIn;
     }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return fillIn;
-    }
-    if (resB->fIndex >= resB->fSize - 1) {
-        *status = U_INDEX_OUTOFBOUNDS_ERROR;
-        return fillIn;
-    }
-    ++resB->fIndex;
     return ures_getByIndex(resB, resB->fIndex, fillIn, status);
 }
 
 U_CAPI const UChar *U_EXPORT2 ures_getNextString(UResourceBundle *resB, int32_t *len, const char **key,
                                                  UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) {
+    if (!advanceIterator(resB, status)) {
         return nullptr;
     }
-    if (resB == nullptr) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-        return nullptr;
-    }
-    if (resB->fIndex >= resB->fSize - 1) {
-        *status = U_INDEX_OUTOFBOUNDS_ERROR;
-        return nullptr;
-    }
-    ++resB->fIndex;
-    Resource r;
-    switch (RES_GET_TYPE(resB->fRes)) {
-    case URES_STRING:
-    case URES_STRING_V2:
-        return ures_getString(resB, len, status);
-    case URES_TABLE:
-    case URES_TABLE16:
-    case URES_TABLE32:
-        r = res_getTableItemByIndex(&resB->fResData, resB->fRes, resB->fIndex, key);
-        return ures_getStringWithAlias(resB, r, resB->fIndex, len, status);
-    case URES_ARRAY:
-    case URES_ARRAY16:
-        if (key != nullptr) {
-            *key = nullptr;
-        }
-        r = res_getArrayItem(&resB->fResData, resB->fRes, resB->fIndex);
-        return ures_getStringWithAlias(resB, r, resB->fIndex, len, status);
-    case URES_INT:
-    case URES_BINARY:
-    case URES_INT_VECTOR:
-        *status = U_RESOURCE_TYPE_MISMATCH;
-        return nullptr;
-    default:
-        *status = U_INTERNAL_PROGRAM_ERROR;
-        return nullptr;
-    }
+    return stringAtIndex(resB, resB->fIndex, len, key, status);
 }
 
 U_CAPI UResourceBundle *U_EXPORT2 ures_findResource(const char *path, UResourceBundle *fillIn,
