@@ -523,6 +523,39 @@ inline void fastFromUnicodeSingle(UConverter *cnv, const UChar *&source, const U
     const UChar fastLimit = mbcs.hasFastIndex ? 0x0fff : 0;
     const UChar *s = source;
     char *t = target;
+    // Eight code points per unrolled step while all are in the fast range
+    // and have results the general step would write.
+    if (fastLimit != 0) {
+        while (sourceLimit - s >= 8 && targetLimit - t >= 8) {
+            uint32_t any = 0;
+            for (int32_t k = 0; k < 8; ++k) {
+                any |= s[k];
+            }
+            if (any > fastLimit) {
+                break;
+            }
+            uint32_t r[8];
+            uint32_t low = 0;
+            for (int32_t k = 0; k < 8; ++k) {
+                r[k] = results[fastIndex[s[k] >> 6] + (s[k] & 0x3f)];
+                low |= r[k] < minValue;
+            }
+            if (low != 0) {
+                break;
+            }
+            for (int32_t k = 0; k < 8; ++k) {
+                t[k] = (char)r[k];
+            }
+            if (kOffsets) {
+                int32_t sourceIndex = (int32_t)(s - sourceStart);
+                for (int32_t k = 0; k < 8; ++k) {
+                    *offsets++ = sourceIndex + k;
+                }
+            }
+            s += 8;
+            t += 8;
+        }
+    }
     while (s < sourceLimit && t < targetLimit) {
         UChar c = *s;
         uint32_t r;
