@@ -657,29 +657,34 @@ TEST_F(ResourceBundleFixture, EveryAllocationFailing) {
     EXPECT_GT(runs, 10);
 }
 
-// The kept locale is built once, also when several threads ask at once.
+// The kept locale is built once, also when several threads ask at once:
+// a fresh object each round, so that the first calls race every time.
 TEST_F(ResourceBundleFixture, GetLocaleFromManyThreads) {
     UErrorCode status = U_ZERO_ERROR;
     ResourceBundle at("rb", Locale("de_AT"), status);
     ASSERT_EQ(status, U_ZERO_ERROR);
-    std::vector<const Locale *> seen(8);
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i) {
-        threads.emplace_back([&, i] {
-            while (!go.load()) {
-            }
-            seen[i] = &at.getLocale();
-        });
+    for (int round = 0; round < 8; ++round) {
+        ResourceBundle fresh(at);
+        std::vector<const Locale *> seen(8);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i) {
+            threads.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < 8) {
+                    std::this_thread::yield();
+                }
+                seen[i] = &fresh.getLocale();
+            });
+        }
+        for (auto &t : threads) {
+            t.join();
+        }
+        for (const Locale *l : seen) {
+            ASSERT_EQ(l, seen[0]);
+        }
+        EXPECT_STREQ(seen[0]->getName(), "de_AT");
     }
-    go = true;
-    for (auto &t : threads) {
-        t.join();
-    }
-    for (const Locale *l : seen) {
-        EXPECT_EQ(l, seen[0]);
-    }
-    EXPECT_STREQ(seen[0]->getName(), "de_AT");
 }
 
 // ------------------------------------------------------------ catalogs
