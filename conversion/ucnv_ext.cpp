@@ -5,6 +5,8 @@
  */
 #include "conversion/ucnv_ext.h"
 
+#include "conversion/ucnv_cnv.h"
+#include "conversion/ucnvmbcs.h"
 #include "foundation/cmemory.h"
 
 namespace {
@@ -513,4 +515,202 @@ U_CFUNC_HIDDEN uint32_t ucnv_extMatchFromUOne(const int32_t *cx, UChar32 c, UBoo
     if (cx == nullptr) return 0;
     int32_t match = matchFromU(cx, c, nullptr, 0, nullptr, 0, &value, useFallback, TRUE);
     return match == 1 ? UCNV_EXT_FROM_U_SUBCHAR1 : match == 2 ? value : 0;
+}
+
+namespace {
+
+constexpr uint8_t kSI = 0x0f;
+constexpr uint8_t kSO = 0x0e;
+constexpr uint32_t kDoubleByteMode = 2;  // fromUState of SI/SO tables
+
+/*
+ * The shift state the to-Unicode matcher works in: -1 for tables without
+ * SI/SO, 1 (double-byte) for DBCS-only converters, else the mode of the
+ * state the character began in (state 0 is the single-byte mode).
+ */
+int8_t toUShiftState(const UConverter *cnv) {
+    uint8_t kind = cnv->sharedData->mbcs.outputKind;
+    if (kind == MBCS_OUTPUT_DBCS_ONLY) return 1;
+    if (kind == MBCS_OUTPUT_2_SISO) return (int8_t)(cnv->stateMode == 0 ? 0 : 1);
+    return -1;
+}
+
+void writeToU(UConverter *cnv, const int32_t *cx, uint32_t value, UChar **target, const UChar *targetLimit,
+              int32_t **offsets, int32_t sourceIndex, UErrorCode *pErrorCode) {
+    if (UCNV_EXT_TO_U_IS_CODE_POINT(value)) {
+        ucnv_toUWriteCodePoint(cnv, UCNV_EXT_TO_U_GET_CODE_POINT(value), target, targetLimit, offsets, sourceIndex,
+                               pErrorCode);
+    } else {
+        int32_t length = 0;
+        const UChar *s = ucnv_extToUString(cx, value, &length);
+        ucnv_toUWriteUChars(cnv, s, length, target, targetLimit, offsets, sourceIndex, pErrorCode);
+    }
+}
+
+/*
+ * Writes the result bytes of value; an SI/SO table gets SI before a
+ * one-byte result in the double-byte mode and SO before a longer one in
+ * the single-byte mode.
+ */
+void writeFromU(UConverter *cnv, const int32_t *cx, uint32_t value, char **target, const char *targetLimit,
+                int32_t **offsets, int32_t sourceIndex, UErrorCode *pErrorCode) {
+    uint8_t buffer[1 + 32];
+    int32_t n = 0;
+    int32_t length = UCNV_EXT_FROM_U_GET_LENGTH(value);
+    if (cnv->sharedData->mbcs.outputKind == MBCS_OUTPUT_2_SISO) {
+        if (length == 1 && cnv->fromUState == kDoubleByteMode) {
+            buffer[n++] = kSI;
+            cnv->fromUState = 1;
+        } else if (length >= 2 && cnv->fromUState != kDoubleByteMode) {
+            buffer[n++] = kSO;
+            cnv->fromUState = kDoubleByteMode;
+        }
+    }
+    n += ucnv_extFromUBytes(cx, value, buffer + n);
+    ucnv_fromUWriteBytes(cnv, reinterpret_cast<const char *>(buffer), n, target, targetLimit, offsets, sourceIndex,
+                         pErrorCode);
+}
+
+/* A one-byte result is no match for a DBCS-only converter. */
+inline bool usableFromU(const UConverter *cnv, uint32_t value) {
+    return !(cnv->sharedData->mbcs.outputKind == MBCS_OUTPUT_DBCS_ONLY && UCNV_EXT_FROM_U_GET_LENGTH(value) == 1);
+}
+
+}  // namespace
+
+U_CFUNC_HIDDEN UBool ucnv_extInitialMatchToU(UConverter *cnv, const int32_t *cx, int32_t firstLength,
+                                             const char **source, const char *sourceLimit, UChar **target,
+                                             const UChar *targetLimit, int32_t **offsets, int32_t sourceIndex,
+                                             UBool flush, UErrorCode *pErrorCode) {
+    if (cx == nullptr || firstLength <= 0 || firstLength > UCNV_MAX_PENDING_BYTES) return FALSE;
+    const char *pre = reinterpret_cast<const char *>(cnv->pendingToUBytes);
+    int32_t available = (int32_t)(sourceLimit - *source);
+    uint32_t value = 0;
+    int32_t match = matchToU(cx, toUShiftState(cnv), pre, firstLength, *source, available, &value, flush);
+    if (match > 0) {
+        if (match >= firstLength) {
+            *source += match - firstLength;
+        } else {
+            // A shorter match inside the character: its other bytes are
+            // converted again.
+            int32_t rest = firstLength - match;
+            uprv_memcpy(cnv->matchToU, pre + match, rest);
+            cnv->matchToULength = (int8_t)-rest;
+        }
+        writeToU(cnv, cx, value, target, targetLimit, offsets, sourceIndex, pErrorCode);
+        return TRUE;
+    }
+    if (match < 0) {
+        // Partial: -match = firstLength + every remaining source byte (at
+        // most the size of matchToU).
+        match = -match;
+        uprv_memcpy(cnv->matchToU, pre, firstLength);
+        uprv_memcpy(cnv->matchToU + firstLength, *source, match - firstLength);
+        *source += match - firstLength;
+        cnv->matchToULength = (int8_t)match;
+        cnv->matchToUFirstLength = (int8_t)firstLength;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+U_CFUNC_HIDDEN void ucnv_extContinueMatchToU(UConverter *cnv, UConverterToUnicodeArgs *pArgs, int32_t sourceIndex,
+                                             UErrorCode *pErrorCode) {
+    const int32_t *cx = cnv->sharedData->mbcs.extension;
+    int32_t held = cnv->matchToULength;
+    uint32_t value = 0;
+    int32_t match = matchToU(cx, toUShiftState(cnv), cnv->matchToU, held, pArgs->source,
+                             (int32_t)(pArgs->sourceLimit - pArgs->source), &value, pArgs->flush);
+    if (match > 0) {
+        if (match >= held) {
+            pArgs->source += match - held;
+            cnv->matchToULength = 0;
+        } else {
+            int32_t rest = held - match;
+            uprv_memmove(cnv->matchToU, cnv->matchToU + match, rest);
+            cnv->matchToULength = (int8_t)-rest;
+        }
+        writeToU(cnv, cx, value, &pArgs->target, pArgs->targetLimit, &pArgs->offsets, sourceIndex, pErrorCode);
+        return;
+    }
+    if (match < 0) {
+        match = -match;
+        for (int32_t j = held; j < match; ++j) cnv->matchToU[j] = *pArgs->source++;
+        cnv->matchToULength = (int8_t)match;
+        return;
+    }
+    // No match: the first character is unmappable; what followed it is
+    // converted again after the callback.
+    int32_t first = cnv->matchToUFirstLength;
+    if (first <= 0 || first > held || first > UCNV_MAX_PENDING_BYTES) first = held < UCNV_MAX_PENDING_BYTES ? held : 1;
+    uprv_memcpy(cnv->pendingToUBytes, cnv->matchToU, first);
+    cnv->pendingToULength = (int8_t)first;
+    int32_t rest = held - first;
+    if (rest > 0) uprv_memmove(cnv->matchToU, cnv->matchToU + first, rest);
+    cnv->matchToULength = (int8_t)-rest;
+    *pErrorCode = U_INVALID_CHAR_FOUND;
+}
+
+U_CFUNC_HIDDEN UBool ucnv_extInitialMatchFromU(UConverter *cnv, const int32_t *cx, UChar32 c, const UChar **source,
+                                               const UChar *sourceLimit, char **target, const char *targetLimit,
+                                               int32_t **offsets, int32_t sourceIndex, UBool flush,
+                                               UErrorCode *pErrorCode) {
+    if (cx == nullptr) return FALSE;
+    uint32_t value = 0;
+    int32_t match = matchFromU(cx, c, nullptr, 0, *source, (int32_t)(sourceLimit - *source), &value,
+                               cnv->useFallback, flush);
+    if (match >= 2) {
+        if (!usableFromU(cnv, value)) return FALSE;
+        *source += match - 2;
+        writeFromU(cnv, cx, value, target, targetLimit, offsets, sourceIndex, pErrorCode);
+        return TRUE;
+    }
+    if (match < 0) {
+        // Partial: every remaining source UChar (at most 19) is held.
+        int32_t n = -match - 2;
+        cnv->matchFromUFirst = c;
+        uprv_memcpy(cnv->matchFromU, *source, n * U_SIZEOF_UCHAR);
+        *source += n;
+        cnv->matchFromULength = (int8_t)n;
+        return TRUE;
+    }
+    if (match == 1) cnv->useSubstByte1 = TRUE;
+    return FALSE;
+}
+
+U_CFUNC_HIDDEN void ucnv_extContinueMatchFromU(UConverter *cnv, UConverterFromUnicodeArgs *pArgs,
+                                               int32_t sourceIndex, UErrorCode *pErrorCode) {
+    const int32_t *cx = cnv->sharedData->mbcs.extension;
+    int32_t held = cnv->matchFromULength;
+    uint32_t value = 0;
+    int32_t match = matchFromU(cx, cnv->matchFromUFirst, cnv->matchFromU, held, pArgs->source,
+                               (int32_t)(pArgs->sourceLimit - pArgs->source), &value, cnv->useFallback,
+                               pArgs->flush);
+    if (match >= 2 && usableFromU(cnv, value)) {
+        int32_t after = match - 2;  // UChars matched after the first code point
+        if (after >= held) {
+            pArgs->source += after - held;
+            cnv->matchFromULength = 0;
+        } else {
+            int32_t rest = held - after;
+            uprv_memmove(cnv->matchFromU, cnv->matchFromU + after, rest * U_SIZEOF_UCHAR);
+            cnv->matchFromULength = (int8_t)-rest;
+        }
+        cnv->matchFromUFirst = -1;
+        writeFromU(cnv, cx, value, &pArgs->target, pArgs->targetLimit, &pArgs->offsets, sourceIndex, pErrorCode);
+        return;
+    }
+    if (match < 0) {
+        int32_t n = -match - 2;
+        for (int32_t j = held; j < n; ++j) cnv->matchFromU[j] = *pArgs->source++;
+        cnv->matchFromULength = (int8_t)n;
+        return;
+    }
+    // No match: the first code point is unmappable, the held UChars are
+    // converted again after the callback.
+    if (match == 1) cnv->useSubstByte1 = TRUE;
+    cnv->pendingFromUChar = cnv->matchFromUFirst;
+    cnv->matchFromUFirst = -1;
+    cnv->matchFromULength = (int8_t)-held;
+    *pErrorCode = U_INVALID_CHAR_FOUND;
 }

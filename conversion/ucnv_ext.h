@@ -12,6 +12,7 @@
 #define QEL_CONVERSION_UCNV_EXT_H
 
 #include "qel/utypes.h"
+#include "conversion/ucnv_bld.h"
 #include "data/udataswp.h"
 #include "props/usetadder.h"
 
@@ -101,6 +102,60 @@ U_CFUNC_HIDDEN int32_t ucnv_extSimpleMatchFromU(const int32_t *cx, UChar32 c, ui
  * UCNV_EXT_FROM_U_SUBCHAR1), 0 when the extension does not map c alone.
  */
 U_CFUNC_HIDDEN uint32_t ucnv_extMatchFromUOne(const int32_t *cx, UChar32 c, UBool useFallback);
+
+/*
+ * The longest matches across characters and calls. The table converter
+ * calls the initial matchers when its base tables have no mapping, and the
+ * continuing ones at the start of a call while a partial match is held:
+ * matchToU/matchToULength/matchToUFirstLength to Unicode,
+ * matchFromUFirst/matchFromU/matchFromULength from Unicode. Input that a
+ * shorter match leaves over is handed back to the conversion loop for
+ * replay as a negative matchToULength/matchFromULength. SI/SO tables match
+ * in their current shift mode (stateMode before the character: 0 the
+ * single-byte mode, where only one-byte matches count); DBCS-only
+ * converters always in the double-byte mode.
+ */
+
+/**
+ * Matches the firstLength bytes of cnv->pendingToUBytes (a character the
+ * base tables leave unassigned) and the bytes at *source: TRUE when the
+ * extension mapped them (the result written with sourceIndex, the further
+ * bytes of the match consumed) or holds them as a partial match (all of
+ * the source consumed); FALSE when it has no match.
+ */
+U_CFUNC_HIDDEN UBool ucnv_extInitialMatchToU(UConverter *cnv, const int32_t *cx, int32_t firstLength,
+                                             const char **source, const char *sourceLimit, UChar **target,
+                                             const UChar *targetLimit, int32_t **offsets, int32_t sourceIndex,
+                                             UBool flush, UErrorCode *pErrorCode);
+
+/**
+ * Continues the partial to-Unicode match held in cnv->matchToU with the
+ * input of pArgs. No match makes the first character the faulty input
+ * (pendingToUBytes, U_INVALID_CHAR_FOUND) and the rest of the held bytes
+ * a replay.
+ */
+U_CFUNC_HIDDEN void ucnv_extContinueMatchToU(UConverter *cnv, UConverterToUnicodeArgs *pArgs, int32_t sourceIndex,
+                                             UErrorCode *pErrorCode);
+
+/**
+ * Matches the code point c (already consumed; the base tables have no
+ * mapping for it) and the UChars at *source: TRUE when the result was
+ * written (SI/SO as the shift mode needs) or a partial match is held;
+ * FALSE when there is none (cnv->useSubstByte1 set when c maps to the
+ * single-byte substitution).
+ */
+U_CFUNC_HIDDEN UBool ucnv_extInitialMatchFromU(UConverter *cnv, const int32_t *cx, UChar32 c, const UChar **source,
+                                               const UChar *sourceLimit, char **target, const char *targetLimit,
+                                               int32_t **offsets, int32_t sourceIndex, UBool flush,
+                                               UErrorCode *pErrorCode);
+
+/**
+ * Continues the partial from-Unicode match of cnv->matchFromUFirst and
+ * cnv->matchFromU with the input of pArgs. No match reports the first code
+ * point (pendingFromUChar, U_INVALID_CHAR_FOUND) and replays the rest.
+ */
+U_CFUNC_HIDDEN void ucnv_extContinueMatchFromU(UConverter *cnv, UConverterFromUnicodeArgs *pArgs,
+                                               int32_t sourceIndex, UErrorCode *pErrorCode);
 
 /** The from-Unicode trie value of the first code point c (0 = none). */
 U_CFUNC_HIDDEN uint32_t ucnv_extFromUFirstValue(const int32_t *cx, UChar32 c);

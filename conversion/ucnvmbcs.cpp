@@ -338,6 +338,17 @@ U_CFUNC_HIDDEN void ucnv_MBCSLoadTable(UConverterSharedData *sharedData, const u
               MBCS_ENTRY_FINAL_ACTION(e) == MBCS_STATE_VALID_DIRECT_16 && MBCS_ENTRY_FINAL_VALUE(e) == i))
             m->asciiRoundTripBits &= ~((uint32_t)1 << (i >> 2));
     }
+    // The bits also stand for the from-Unicode direction: an ASCII code
+    // point that is not a round trip to its own byte there (a fallback, or
+    // the beginning of a longer extension match such as A + ring above)
+    // must take the full lookup.
+    for (int32_t i = 1; i < 0x80; ++i) {
+        if (((m->asciiRoundTripBits >> (i >> 2)) & 1) == 0) continue;
+        uint32_t value = 0;
+        if (ucnv_MBCSLookupFromU(m, i, FALSE, &value) != 1 || value != (uint32_t)i ||
+            (m->extension != nullptr && ucnv_extFromUFirstValue(m->extension, i) != 0))
+            m->asciiRoundTripBits &= ~((uint32_t)1 << (i >> 2));
+    }
     if (outputType == MBCS_OUTPUT_2_SISO) m->asciiRoundTripBits = 0;
 }
 

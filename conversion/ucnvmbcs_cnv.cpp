@@ -296,10 +296,19 @@ void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     const int32_t (*states)[256] = mbcs.states;
     const uint8_t *source = reinterpret_cast<const uint8_t *>(pArgs->source);
     const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pArgs->sourceLimit);
+    const uint8_t *const sourceStart = source;
+    if (cnv->matchToULength > 0) {
+        // A partial extension match from an earlier call decides first;
+        // input it gives back is replayed by the conversion loop.
+        ucnv_extContinueMatchToU(cnv, pArgs, -1, pErrorCode);
+        if (U_FAILURE(*pErrorCode) || cnv->matchToULength != 0) {
+            return;
+        }
+        source = reinterpret_cast<const uint8_t *>(pArgs->source);
+    }
     UChar *target = pArgs->target;
     const UChar *targetLimit = pArgs->targetLimit;
     int32_t *offsets = pArgs->offsets;
-    const uint8_t *const sourceStart = source;
     const bool gb18030 = (cnv->options & UCNV_OPTION_GB18030) != 0;
 
     int32_t startState = cnv->stateMode;
@@ -365,29 +374,29 @@ void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
             continue;
         }
         if (kind == UMBCS_UNASSIGNED) {
+            if (mbcs.extension != nullptr) {
+                // The longest extension match from these bytes on, across
+                // characters and calls; the shift mode is the state the
+                // character began in.
+                cnv->stateMode = startState;
+                const char *s = reinterpret_cast<const char *>(source);
+                bool handled = ucnv_extInitialMatchToU(cnv, mbcs.extension, length, &s, pArgs->sourceLimit,
+                                                       &target, targetLimit, &offsets, sourceIndex, pArgs->flush,
+                                                       pErrorCode);
+                source = reinterpret_cast<const uint8_t *>(s);
+                if (handled) {
+                    startState = nextState;
+                    length = 0;
+                    if (U_FAILURE(*pErrorCode) || cnv->matchToULength != 0) {
+                        break;  // overflow, a held partial match, or a replay
+                    }
+                    continue;
+                }
+            }
             startState = nextState;
             if (gb18030 && length == 4 && (c = ucnv_MBCSGB18030ToU(bytes)) >= 0) {
                 length = 0;
                 ucnv_toUWriteCodePoint(cnv, c, &target, targetLimit, &offsets, sourceIndex, pErrorCode);
-                if (U_FAILURE(*pErrorCode)) {
-                    break;
-                }
-                continue;
-            }
-            uint32_t value = mbcs.extension != nullptr
-                                 ? ucnv_extExactMatchToU(mbcs.extension, reinterpret_cast<const char *>(bytes), length)
-                                 : 0;
-            if (value != 0) {
-                length = 0;
-                value = UCNV_EXT_TO_U_MASK_ROUNDTRIP(value);
-                if (UCNV_EXT_TO_U_IS_CODE_POINT(value)) {
-                    ucnv_toUWriteCodePoint(cnv, UCNV_EXT_TO_U_GET_CODE_POINT(value), &target, targetLimit, &offsets,
-                                           sourceIndex, pErrorCode);
-                } else {
-                    int32_t n = 0;
-                    const UChar *s = ucnv_extToUString(mbcs.extension, value, &n);
-                    ucnv_toUWriteUChars(cnv, s, n, &target, targetLimit, &offsets, sourceIndex, pErrorCode);
-                }
                 if (U_FAILURE(*pErrorCode)) {
                     break;
                 }
@@ -429,7 +438,7 @@ inline void writeMapping(UConverter *cnv, const uint8_t *mappingBytes, int32_t l
         if (length == 1 && cnv->fromUState == kDoubleByteMode) {
             buffer[n++] = kSI;
             cnv->fromUState = 1;
-        } else if (length == 2 && cnv->fromUState != kDoubleByteMode) {
+        } else if (length >= 2 && cnv->fromUState != kDoubleByteMode) {
             buffer[n++] = kSO;
             cnv->fromUState = kDoubleByteMode;
         }
@@ -721,6 +730,17 @@ void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     const bool mapsSurrogates = (mbcs.unicodeFlags & UCNV_HAS_SURROGATES) != 0;
     const bool gb18030 = (cnv->options & UCNV_OPTION_GB18030) != 0;
 
+    if (cnv->matchFromUFirst >= 0) {
+        // A partial extension match from an earlier call decides first.
+        ucnv_extContinueMatchFromU(cnv, pArgs, -1, pErrorCode);
+        if (U_FAILURE(*pErrorCode) || cnv->matchFromULength < 0) {
+            return;
+        }
+        source = pArgs->source;
+        target = pArgs->target;
+        offsets = pArgs->offsets;
+    }
+
     UChar32 c = cnv->pendingFromUChar;
     int32_t sourceIndex = -1;  // of a lead surrogate from the previous call
     if (c != 0) {
@@ -780,12 +800,17 @@ void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
             }
         } else {
             cnv->useSubstByte1 = FALSE;
-            uint32_t ext = ucnv_extMatchFromUOne(mbcs.extension, c, cnv->useFallback);
-            if (ext == UCNV_EXT_FROM_U_SUBCHAR1) {
-                cnv->useSubstByte1 = TRUE;
-            } else if (ext != 0) {
-                length = ucnv_extFromUBytes(mbcs.extension, ext, bytes);
-            } else if (gb18030 && (value = ucnv_MBCSGB18030FromU(c)) != 0) {
+            if (mbcs.extension != nullptr &&
+                ucnv_extInitialMatchFromU(cnv, mbcs.extension, c, &source, sourceLimit, &target, targetLimit,
+                                          &offsets, sourceIndex, pArgs->flush, pErrorCode)) {
+                // Written, or held as a partial match (the source is then
+                // used up).
+                if (U_FAILURE(*pErrorCode)) {
+                    break;
+                }
+                continue;
+            }
+            if (!cnv->useSubstByte1 && gb18030 && (value = ucnv_MBCSGB18030FromU(c)) != 0) {
                 length = 4;
                 for (int32_t k = 0; k < 4; ++k) {
                     bytes[k] = (uint8_t)(value >> (8 * (3 - k)));
@@ -804,6 +829,7 @@ void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     }
     // A stateful table ends its text in the single-byte mode.
     if (U_SUCCESS(*pErrorCode) && pArgs->flush && source >= sourceLimit && cnv->pendingFromUChar == 0 &&
+        cnv->matchFromUFirst < 0 &&
         mbcs.outputKind == MBCS_OUTPUT_2_SISO && cnv->fromUState == kDoubleByteMode) {
         cnv->fromUState = 1;
         uint8_t si = kSI;

@@ -4,8 +4,10 @@
 // sequences (round trips and to-Unicode fallbacks) and one ucnv_fromUnicode
 // call over all of its round-trip code points, both with offsets, must give
 // exactly the table's mappings; with fallbacks on, the from-Unicode
-// fallbacks too. Mappings of several code points (extension strings) need
-// matches across characters and are left to the extension tests.
+// fallbacks too. Mappings of several code points are in it: a byte
+// sequence decoding to a string, and from Unicode the extension's longest
+// match across code points (beside the mapping of the first code point
+// alone, which the table lists right before it).
 #include "../tools/maptable.h"
 
 #include "qel/ucnv.h"
@@ -55,13 +57,13 @@ TEST_P(MbcsConversion, EveryMappingConvertsInOneCall) {
     std::vector<const MapEntry *> byStart;
     bool dbcs = false;
     for (const MapEntry &m : t.maps) {
-        if ((m.kind != 'r' && m.kind != 'b') || m.cps.size() != 1) continue;
+        if (m.kind != 'r' && m.kind != 'b') continue;
         if (siso && (m.bytes.size() == 2) != dbcs) {
             bytes.push_back(dbcs ? 0x0f : 0x0e);
             dbcs = !dbcs;
         }
         size_t before = expectU.size();
-        appendUTF16(expectU, m.cps[0]);
+        for (uint32_t c : m.cps) appendUTF16(expectU, c);
         for (size_t k = before; k < expectU.size(); ++k) expectUOffsets.push_back((int32_t)bytes.size());
         bytes.insert(bytes.end(), m.bytes.begin(), m.bytes.end());
     }
@@ -92,7 +94,7 @@ TEST_P(MbcsConversion, EveryMappingConvertsInOneCall) {
         std::vector<int32_t> expectBOffsets;
         int mode = 1;
         for (const MapEntry &m : t.maps) {
-            if (!(m.kind == 'r' || (withFallbacks && m.kind == 'f')) || m.cps.size() != 1) continue;
+            if (!(m.kind == 'r' || (withFallbacks && m.kind == 'f'))) continue;
             int32_t index = (int32_t)text.size();
             if (siso && m.bytes.size() == 2 && mode == 1) {
                 expectB.push_back(0x0e);
@@ -103,7 +105,7 @@ TEST_P(MbcsConversion, EveryMappingConvertsInOneCall) {
                 expectBOffsets.push_back(index);
                 mode = 1;
             }
-            appendUTF16(text, m.cps[0]);
+            for (uint32_t c : m.cps) appendUTF16(text, c);
             for (uint8_t b : m.bytes) {
                 expectB.push_back((char)b);
                 expectBOffsets.push_back(index);

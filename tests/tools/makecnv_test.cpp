@@ -113,8 +113,9 @@ TEST(MakeCnv, MixedTableReadsBackThroughEveryStorage) {
     }
 
     std::vector<uint8_t> out;
-    EXPECT_EQ(cnv.fromU(0x41, out), 1);
-    EXPECT_EQ(out, std::vector<uint8_t>{0x41});
+    // U+0041 begins U+0041 U+030A: its own mapping is the default value
+    // of its extension section, so that the longest match sees the mark.
+    EXPECT_EQ(cnv.fromU(0x41, out), 0);
     EXPECT_EQ(cnv.fromU(0x3000, out), 1);
     EXPECT_EQ(out, (std::vector<uint8_t>{0x81, 0x40}));
     EXPECT_EQ(cnv.fromU(0x3001, out), 0);
@@ -129,7 +130,8 @@ TEST(MakeCnv, MixedTableReadsBackThroughEveryStorage) {
     EXPECT_EQ(ext[{0xA7}], 0x80000001u);              // single-byte substitution
     EXPECT_EQ(ext[(std::vector<uint32_t>{0x41, 0x30A})], 0x82008150u);
     EXPECT_EQ(ext.count({0}), 1u);                    // U+0000 -> 00 for the fast path
-    EXPECT_EQ(ext.size(), 4u);
+    EXPECT_EQ(ext[{0x41}], 0x81000041u);              // the prefix's own round trip
+    EXPECT_EQ(ext.size(), 5u);
 }
 
 TEST(MakeCnv, SoSiTableHasTheStatefulTypeAndKeepsNul) {

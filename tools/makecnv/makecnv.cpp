@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -432,9 +433,16 @@ void Builder::buildFromU(Built &out, std::vector<uint8_t> &tables, uint32_t &sta
     std::map<uint32_t, std::pair<uint32_t, bool>> res;
     const bool sbcs = outputType_ == OUT_SBCS;
     const uint32_t fastLimit = sbcs ? 0xFFF : 0xD7FF;
+    // A code point that begins a mapping of several code points must be
+    // found by the extension's longest match, which the runtime consults
+    // only when the base tables have no mapping: its own mapping goes to
+    // the extension too (the default value of its section).
+    std::set<uint32_t> prefixes;
+    for (const Mapping &m : t_.maps)
+        if (m.kind != 'b' && m.cps.size() > 1) prefixes.insert(m.cps[0]);
     for (const Mapping &m : t_.maps) {
         if (m.kind == 'b') continue;
-        if (m.kind == 's' || m.cps.size() != 1) {
+        if (m.kind == 's' || m.cps.size() != 1 || prefixes.count(m.cps[0]) != 0) {
             out.extFromU.push_back(m);
             continue;
         }
