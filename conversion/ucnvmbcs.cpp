@@ -7,6 +7,8 @@
 #include "conversion/ucnv_ext.h"
 #include "data/ucmndata.h"
 #include "foundation/cmemory.h"
+#include "foundation/cstring.h"
+#include "foundation/umutex.h"
 
 namespace {
 
@@ -357,7 +359,8 @@ U_CFUNC_HIDDEN void ucnv_MBCSUnloadTable(UConverterSharedData *sharedData) {
     UConverterMBCSTable *m = &sharedData->mbcs;
     if (m->ownsStateTable) uprv_free((void *)m->states);
     uprv_free(m->rebuiltResults);
-    uprv_free(m->swappedName);
+    // One block holds the swapped states, results and name.
+    uprv_free((void *)m->swappedStates);
     uprv_memset(m, 0, sizeof(*m));
 }
 
@@ -840,4 +843,108 @@ U_CFUNC_HIDDEN void ucnv_MBCSGetStarters(const UConverter *cnv, UBool starters[2
     const UConverterMBCSTable *m = &cnv->sharedData->mbcs;
     const int32_t *state0 = m->states[m->dbcsOnlyInitialState];
     for (int32_t b = 0; b < 256; ++b) starters[b] = (UBool)MBCS_ENTRY_IS_TRANSITION(state0[b]);
+}
+
+U_NAMESPACE_USE
+
+namespace {
+
+// The element of the from-Unicode results that holds the BMP code point c
+// through the stages, and (if the table has one) through the fast index;
+// for multi-byte tables also whether c's round-trip flag is set.
+struct ResultSlot {
+    uint32_t stage, fast;
+    bool roundTrip;
+};
+
+ResultSlot resultSlot(const UConverterMBCSTable *m, UChar32 c) {
+    const uint16_t *table = m->fromUStages;
+    ResultSlot r{0, UINT32_MAX, true};
+    if (m->outputKind == MBCS_OUTPUT_1) {
+        r.stage = (uint32_t)table[table[c >> 10] + ((c >> 4) & 0x3f)] + (c & 0xf);
+        if (m->hasFastIndex && c <= 0x0fff) r.fast = (uint32_t)m->singleByteFastIndex[c >> 6] + (c & 0x3f);
+    } else {
+        uint32_t s2 = ((const uint32_t *)table)[table[c >> 10] + ((c >> 4) & 0x3f)];
+        r.stage = ((s2 & 0xffff) << 4) | (c & 0xf);
+        r.roundTrip = ((s2 >> (16 + (c & 0xf))) & 1) != 0;
+        if (m->hasFastIndex && c <= m->fastLimit) r.fast = (uint32_t)m->multiByteFastIndex[c >> 6] + (c & 0x3f);
+    }
+    return r;
+}
+
+// State 0 decodes b as c through a valid direct entry.
+bool decodesDirect(const UConverterMBCSTable *m, uint8_t b, UChar32 c) {
+    int32_t e = m->states[0][b];
+    return MBCS_ENTRY_IS_FINAL(e) && MBCS_ENTRY_FINAL_ACTION(e) == MBCS_STATE_VALID_DIRECT_16 &&
+           MBCS_ENTRY_FINAL_VALUE_16(e) == c;
+}
+
+constexpr uint8_t kEbcdicLF = 0x25, kEbcdicNL = 0x15;
+const char kSwapLFNLSuffix[] = ",swaplfnl";
+
+}  // namespace
+
+U_CFUNC_HIDDEN UBool ucnv_MBCSBuildSwappedLFNL(UConverterSharedData *sharedData, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode) || sharedData == nullptr) return FALSE;
+    UConverterMBCSTable *m = &sharedData->mbcs;
+    {
+        Mutex lock;
+        if (m->swappedStates != nullptr) return TRUE;
+    }
+    // Only EBCDIC tables with the standard LF (25 <-> U+000A) and NL
+    // (15 <-> U+0085) round trips, single-byte or SI/SO.
+    if ((m->outputKind != MBCS_OUTPUT_1 && m->outputKind != MBCS_OUTPUT_2_SISO) || m->states == nullptr) {
+        return FALSE;
+    }
+    if (m->fromUResultsLength == 0) {
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return FALSE;
+    }
+    if (!decodesDirect(m, kEbcdicLF, 0x0a) || !decodesDirect(m, kEbcdicNL, 0x85)) return FALSE;
+    ResultSlot lf = resultSlot(m, 0x0a), nl = resultSlot(m, 0x85);
+    const uint32_t units = (uint32_t)m->fromUResultsLength / 2;  // both kinds have 16-bit results
+    const uint16_t *results = (const uint16_t *)m->fromUResults;
+    const uint16_t lfValue = m->outputKind == MBCS_OUTPUT_1 ? 0xf00 | kEbcdicLF : kEbcdicLF;
+    const uint16_t nlValue = m->outputKind == MBCS_OUTPUT_1 ? 0xf00 | kEbcdicNL : kEbcdicNL;
+    auto holds = [&](const ResultSlot &r, uint16_t value) {
+        return r.roundTrip && r.stage < units && results[r.stage] == value &&
+               (r.fast == UINT32_MAX || (r.fast < units && results[r.fast] == value));
+    };
+    if (!holds(lf, lfValue) || !holds(nl, nlValue)) return FALSE;
+
+    const char *name = sharedData->staticHeader->name;
+    size_t statesSize = (size_t)m->stateCount * 256 * 4, resultsSize = (size_t)m->fromUResultsLength;
+    size_t nameLength = uprv_strlen(name);
+    size_t resultsPadded = (resultsSize + 3) & ~(size_t)3;
+    uint8_t *block = (uint8_t *)uprv_malloc(statesSize + resultsPadded + nameLength + sizeof kSwapLFNLSuffix);
+    if (block == nullptr) {
+        *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+        return FALSE;
+    }
+    int32_t(*states)[256] = (int32_t(*)[256])block;
+    uprv_memcpy(states, m->states, statesSize);
+    states[0][kEbcdicLF] = (int32_t)(((uint32_t)states[0][kEbcdicLF] & ~0xffffu) | 0x85);
+    states[0][kEbcdicNL] = (int32_t)(((uint32_t)states[0][kEbcdicNL] & ~0xffffu) | 0x0a);
+    uint16_t *swappedResults = (uint16_t *)(block + statesSize);
+    uprv_memcpy(swappedResults, m->fromUResults, resultsSize);
+    swappedResults[lf.stage] = nlValue;
+    swappedResults[nl.stage] = lfValue;
+    if (lf.fast != UINT32_MAX) swappedResults[lf.fast] = nlValue;
+    if (nl.fast != UINT32_MAX) swappedResults[nl.fast] = lfValue;
+    char *swappedName = (char *)(block + statesSize + resultsPadded);
+    uprv_memcpy(swappedName, name, nameLength);
+    uprv_memcpy(swappedName + nameLength, kSwapLFNLSuffix, sizeof kSwapLFNLSuffix);
+    {
+        // Published once per shared data; a builder that lost the race
+        // frees its copy.
+        Mutex lock;
+        if (m->swappedStates == nullptr) {
+            m->swappedStates = states;
+            m->swappedFromUResults = (const uint8_t *)swappedResults;
+            m->swappedName = swappedName;
+            block = nullptr;
+        }
+    }
+    uprv_free(block);
+    return TRUE;
 }

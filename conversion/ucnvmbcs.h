@@ -103,6 +103,18 @@ U_CFUNC_HIDDEN void ucnv_MBCSLoadTable(UConverterSharedData *sharedData, const u
 U_CFUNC_HIDDEN void ucnv_MBCSUnloadTable(UConverterSharedData *sharedData);
 
 /**
+ * The tables of the ",swaplfnl" option, built once per shared data and
+ * published under the global mutex: copies of the state table and the
+ * from-Unicode results with EBCDIC LF (0x25) and NL (0x15) swapped, and the
+ * name with ",swaplfnl", in one block (freed by ucnv_MBCSUnloadTable).
+ * TRUE when they exist; FALSE when they do not apply (not a single-byte or
+ * SI/SO table, or LF and NL are not the standard round trips 25 <-> U+000A
+ * and 15 <-> U+0085), or on U_INVALID_FORMAT_ERROR (no stored results) and
+ * U_MEMORY_ALLOCATION_ERROR.
+ */
+U_CFUNC_HIDDEN UBool ucnv_MBCSBuildSwappedLFNL(UConverterSharedData *sharedData, UErrorCode *pErrorCode);
+
+/**
  * Reads exactly length bytes as one character from the given state and
  * reports what they are; *pc gets the code point of a mapping. Only the
  * base tables are read (to-Unicode fallbacks included).

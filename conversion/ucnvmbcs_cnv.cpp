@@ -84,9 +84,19 @@ void mbcsOpen(UConverter *cnv, UConverterLoadArgs *pArgs, UErrorCode *pErrorCode
     if (strstr(name, "18030") != nullptr && containsIgnoreCase(name, "gb18030")) {
         cnv->options |= UCNV_OPTION_GB18030;
     }
-    // The LF/NL-swapped tables are not built: the option is dropped rather
-    // than claimed.
-    cnv->options &= ~(uint32_t)UCNV_OPTION_SWAP_LFNL;
+    if ((cnv->options & UCNV_OPTION_SWAP_LFNL) != 0) {
+        // Tables without the standard EBCDIC LF and NL ignore the option.
+        // The shared data of a .cnv item is the loader's heap copy; only
+        // the swapped-table fields change, once, under the global mutex.
+        UBool swapped = mbcs.outputKind != MBCS_OUTPUT_DBCS_ONLY &&
+                        ucnv_MBCSBuildSwappedLFNL(const_cast<UConverterSharedData *>(cnv->sharedData), pErrorCode);
+        if (U_FAILURE(*pErrorCode)) {
+            return;
+        }
+        if (!swapped) {
+            cnv->options &= ~(uint32_t)UCNV_OPTION_SWAP_LFNL;
+        }
+    }
     if (mbcs.outputKind == MBCS_OUTPUT_2_SISO) {
         cnv->maxBytesPerUChar = 3;  // SO or SI before two bytes or one
     }
@@ -99,6 +109,19 @@ void mbcsOpen(UConverter *cnv, UConverterLoadArgs *pArgs, UErrorCode *pErrorCode
             cnv->maxBytesPerUChar = (int8_t)extMax;
         }
     }
+}
+
+// The tables a converter reads: the shared ones, or for ",swaplfnl" a copy
+// of their description naming the swapped state table and results.
+inline const UConverterMBCSTable &tablesOf(const UConverter *cnv, UConverterMBCSTable &swapped) {
+    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    if ((cnv->options & UCNV_OPTION_SWAP_LFNL) == 0) {
+        return mbcs;
+    }
+    swapped = mbcs;
+    swapped.states = mbcs.swappedStates;
+    swapped.fromUResults = mbcs.swappedFromUResults;
+    return swapped;
 }
 
 // Whether byte b could begin a character in state: a transition, or a
@@ -292,7 +315,8 @@ inline void fastToUnicode(const UConverterMBCSTable &mbcs, const uint8_t *&sourc
 
 void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    UConverterMBCSTable swappedTables;
+    const UConverterMBCSTable &mbcs = tablesOf(cnv, swappedTables);
     const int32_t (*states)[256] = mbcs.states;
     const uint8_t *source = reinterpret_cast<const uint8_t *>(pArgs->source);
     const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pArgs->sourceLimit);
@@ -520,9 +544,9 @@ inline uint32_t resultOf(const uint8_t *results, uint32_t i) {
 // that are not surrogates with a round trip, SO/SI written as the mode
 // changes. Stops before anything else and before output that does not fit.
 template <bool kOffsets>
-inline void fastFromUnicodeSingle(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
-                                  const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+inline void fastFromUnicodeSingle(const UConverterMBCSTable &mbcs, UConverter *cnv, const UChar *&source,
+                                  const UChar *sourceLimit, char *&target, const char *targetLimit, int32_t *&offsets,
+                                  const UChar *sourceStart) {
     // Round trips from 0xF00; fallbacks of private-use code points from
     // 0xC00, all fallbacks from 0x800 when they are used.
     const uint32_t minValue = cnv->useFallback ? 0x800 : 0xc00;
@@ -589,9 +613,9 @@ inline void fastFromUnicodeSingle(UConverter *cnv, const UChar *&source, const U
 }
 
 template <uint8_t K, bool kOffsets>
-inline void fastFromUnicodeMulti(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
-                                 const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+inline void fastFromUnicodeMulti(const UConverterMBCSTable &mbcs, UConverter *cnv, const UChar *&source,
+                                 const UChar *sourceLimit, char *&target, const char *targetLimit, int32_t *&offsets,
+                                 const UChar *sourceStart) {
     const uint32_t asciiBits = mbcs.asciiRoundTripBits;
     const uint8_t *results = mbcs.fromUResults;
     const uint16_t *table = mbcs.fromUStages;
@@ -681,45 +705,47 @@ inline void fastFromUnicodeMulti(UConverter *cnv, const UChar *&source, const UC
 }
 
 template <bool kOffsets>
-inline void fastFromUnicodeT(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
-                             const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+inline void fastFromUnicodeT(const UConverterMBCSTable &mbcs, UConverter *cnv, const UChar *&source,
+                             const UChar *sourceLimit, char *&target, const char *targetLimit, int32_t *&offsets,
+                             const UChar *sourceStart) {
     switch (mbcs.outputKind) {
     case MBCS_OUTPUT_1:
-        fastFromUnicodeSingle<kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+        fastFromUnicodeSingle<kOffsets>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
         break;
     case MBCS_OUTPUT_2:
-        fastFromUnicodeMulti<MBCS_OUTPUT_2, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+        fastFromUnicodeMulti<MBCS_OUTPUT_2, kOffsets>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets,
                                                       sourceStart);
         break;
     case MBCS_OUTPUT_2_SISO:
-        fastFromUnicodeMulti<MBCS_OUTPUT_2_SISO, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+        fastFromUnicodeMulti<MBCS_OUTPUT_2_SISO, kOffsets>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets,
                                                            sourceStart);
         break;
     case MBCS_OUTPUT_3:
-        fastFromUnicodeMulti<MBCS_OUTPUT_3, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+        fastFromUnicodeMulti<MBCS_OUTPUT_3, kOffsets>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets,
                                                       sourceStart);
         break;
     case MBCS_OUTPUT_4:
-        fastFromUnicodeMulti<MBCS_OUTPUT_4, kOffsets>(cnv, source, sourceLimit, target, targetLimit, offsets,
+        fastFromUnicodeMulti<MBCS_OUTPUT_4, kOffsets>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets,
                                                       sourceStart);
         break;
     default: break;  // EUC and DBCS-only results: the general step
     }
 }
 
-inline void fastFromUnicode(UConverter *cnv, const UChar *&source, const UChar *sourceLimit, char *&target,
-                            const char *targetLimit, int32_t *&offsets, const UChar *sourceStart) {
+inline void fastFromUnicode(const UConverterMBCSTable &mbcs, UConverter *cnv, const UChar *&source,
+                            const UChar *sourceLimit, char *&target, const char *targetLimit, int32_t *&offsets,
+                            const UChar *sourceStart) {
     if (offsets == nullptr) {
-        fastFromUnicodeT<false>(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+        fastFromUnicodeT<false>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
     } else {
-        fastFromUnicodeT<true>(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+        fastFromUnicodeT<true>(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
     }
 }
 
 void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    UConverterMBCSTable swappedTables;
+    const UConverterMBCSTable &mbcs = tablesOf(cnv, swappedTables);
     const UChar *source = pArgs->source;
     const UChar *sourceLimit = pArgs->sourceLimit;
     char *target = pArgs->target;
@@ -752,7 +778,7 @@ void mbcsFromUnicode(UConverterFromUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
         goto haveLead;
     }
     while (source < sourceLimit) {
-        fastFromUnicode(cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
+        fastFromUnicode(mbcs, cnv, source, sourceLimit, target, targetLimit, offsets, sourceStart);
         if (source >= sourceLimit) {
             break;
         }
@@ -870,7 +896,8 @@ void mbcsWriteSub(UConverterFromUnicodeArgs *pArgs, int32_t offsetIndex, UErrorC
 // then reports it exactly as a conversion call does.
 UChar32 mbcsGetNextUChar(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    UConverterMBCSTable swappedTables;
+    const UConverterMBCSTable &mbcs = tablesOf(cnv, swappedTables);
     const uint8_t *source = reinterpret_cast<const uint8_t *>(pArgs->source);
     const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pArgs->sourceLimit);
     if (source >= sourceLimit) {
@@ -931,11 +958,13 @@ UChar32 mbcsGetNextUChar(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode)
 void mbcsToUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs *pToUArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pToUArgs->converter;
     UConverter *utf8 = pFromUArgs->converter;
-    if (cnv->pendingToULength != 0 || utf8->pendingFromUChar != 0) {
+    // A partial extension match goes on in the general path.
+    if (cnv->pendingToULength != 0 || cnv->matchToULength != 0 || utf8->pendingFromUChar != 0) {
         *pErrorCode = U_USING_DEFAULT_WARNING;
         return;
     }
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    UConverterMBCSTable swappedTables;
+    const UConverterMBCSTable &mbcs = tablesOf(cnv, swappedTables);
     const uint8_t *source = reinterpret_cast<const uint8_t *>(pToUArgs->source);
     const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pToUArgs->sourceLimit);
     uint8_t *target = reinterpret_cast<uint8_t *>(pFromUArgs->target);
@@ -965,11 +994,14 @@ void mbcsFromUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs
                   UErrorCode *pErrorCode) {
     UConverter *utf8 = pToUArgs->converter;
     UConverter *cnv = pFromUArgs->converter;
-    if (utf8->pendingToULength != 0 || cnv->pendingFromUChar != 0) {
+    // A partial extension match goes on in the general path.
+    if (utf8->pendingToULength != 0 || cnv->pendingFromUChar != 0 || cnv->matchFromUFirst >= 0 ||
+        cnv->matchFromULength != 0) {
         *pErrorCode = U_USING_DEFAULT_WARNING;
         return;
     }
-    const UConverterMBCSTable &mbcs = cnv->sharedData->mbcs;
+    UConverterMBCSTable swappedTables;
+    const UConverterMBCSTable &mbcs = tablesOf(cnv, swappedTables);
     const bool singleByte = mbcs.outputKind == MBCS_OUTPUT_1;
     const uint32_t minValue = cnv->useFallback ? 0x800 : 0xc00;
     const uint32_t asciiBits = mbcs.asciiRoundTripBits;
@@ -1034,6 +1066,10 @@ void mbcsFromUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs
     pFromUArgs->target = reinterpret_cast<char *>(target);
 }
 
+const char *mbcsGetName(const UConverter *cnv) {
+    return (cnv->options & UCNV_OPTION_SWAP_LFNL) != 0 ? cnv->sharedData->mbcs.swappedName : nullptr;
+}
+
 void mbcsGetStarters(const UConverter *cnv, UBool starters[256], UErrorCode *pErrorCode) {
     ucnv_MBCSGetStarters(cnv, starters, pErrorCode);
 }
@@ -1060,7 +1096,7 @@ const UConverterImpl mbcsImpl = {
     mbcsFromUnicode,
     mbcsGetNextUChar,
     mbcsGetStarters,
-    nullptr,
+    mbcsGetName,
     mbcsWriteSub,
     nullptr,
     mbcsGetUnicodeSet,
@@ -1083,7 +1119,7 @@ const UConverterImpl mbcsUTF8FriendlyImpl = {
     mbcsFromUnicode,
     mbcsGetNextUChar,
     mbcsGetStarters,
-    nullptr,
+    mbcsGetName,
     mbcsWriteSub,
     nullptr,
     mbcsGetUnicodeSet,

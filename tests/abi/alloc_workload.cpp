@@ -1740,6 +1740,41 @@ void converters() {
     sink((const void *)(uintptr_t)ucnv_flushCache());
 }
 
+// Table converters from the data package: loading and validating the
+// items, the LF/NL-swapped tables, extension matches held across calls,
+// substitution and clones; the cache flush frees the shared tables.
+void tableConverters() {
+    static const UChar kText[] = {0x41, 0x3042, 0x4e00, 0xca, 0x304, 0xe9, 0x0a, 0x85, 0xd800, 0xdc00, 0xffff, 0};
+    static const char kBytes[] = "A\x82\xa0\x88\x62\x0e\x44\x81\x0f\x25\x90\x30\x81\x30\xff";
+    const char *names[] = {"shift_jis", "ibm-930", "ibm-930,swaplfnl", "ibm-37,swaplfnl", "big5-hkscs", "gb18030",
+                           "euc-kr", "windows-1252", nullptr};
+    u_setDataDirectory(QEL_ABI_DATA_PACKAGE_DIR);
+    for (const char *const *name = names; *name != nullptr; ++name) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open(*name, &status);
+        require(status, "ucnv_open of a table");
+        char out[128];
+        UChar units[64];
+        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_DEC, nullptr, nullptr, &status);
+        sink((const void *)(uintptr_t)ucnv_fromUChars(cnv, out, 128, kText, -1, &status));
+        sink((const void *)(uintptr_t)ucnv_toUChars(cnv, units, 64, kBytes, -1, &status));
+        require(status, "table conversion");
+        // A letter held for a longer extension match, decided in the next call.
+        char *t = out;
+        const UChar *src = kText + 3;
+        ucnv_fromUnicode(cnv, &t, out + 128, &src, kText + 4, nullptr, FALSE, &status);
+        src = kText + 4;
+        ucnv_fromUnicode(cnv, &t, out + 128, &src, kText + 5, nullptr, TRUE, &status);
+        require(status, "held extension match");
+        char stackBuffer[U_CNV_SAFECLONE_BUFFERSIZE];
+        int32_t size = 8;
+        UConverter *heapClone = ucnv_safeClone(cnv, stackBuffer, &size, &status);
+        ucnv_close(heapClone);
+        ucnv_close(cnv);
+    }
+    sink((const void *)(uintptr_t)ucnv_flushCache());
+}
+
 }  // namespace
 
 // ===================================================================
@@ -1799,6 +1834,7 @@ const AllocWorkload kAllocWorkloads[] = {
     // conversion
     {"ucnv_open, conversions with callbacks, substitution strings, clones, ucnv_convert, the default name",
      converters, true},
+    {"table converters: .cnv items, swaplfnl tables, extension matches across calls, clones", tableConverters, true},
     // data loading
     {"udata_setCommonData and udata_setAppData with packages in memory", dataInMemory, true},
 #ifdef QEL_ABI_DATA_FIXTURES

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -199,6 +200,108 @@ TEST(MbcsStream, TypesAndStatefulForms) {
     length = ucnv_toUChars(gb.cnv, u, 8, out, length, &status);
     EXPECT_EQ(status, U_ZERO_ERROR);
     EXPECT_EQ(qeltest::hex(std::u16string(reinterpret_cast<char16_t *>(u), length)), qeltest::hex(u"\U00010000\uffff"));
+}
+
+// ",swaplfnl" on EBCDIC tables: LF (25) and NL (15) trade places in both
+// directions and nothing else changes (every byte decoded and every code
+// point of the plain converter's mappings encoded), the name says so, the
+// plain converter of the same shared data is unaffected; tables without
+// the standard LF and NL ignore the option.
+TEST(MbcsStream, SwapLFNLTradesOnlyLFAndNL) {
+    for (const char *table : {"ibm-37", "ibm-1047", "ibm-930"}) {
+        SCOPED_TRACE(table);
+        Opened plain(table);
+        Opened swapped((std::string(table) + ",swaplfnl").c_str());
+        ASSERT_NE(swapped.cnv, nullptr);
+        UErrorCode status = U_ZERO_ERROR;
+        EXPECT_EQ(std::string(ucnv_getName(swapped.cnv, &status)), std::string(table) + ",swaplfnl");
+        EXPECT_EQ(std::string(ucnv_getName(plain.cnv, &status)), table);
+        const bool siso = std::string(table) == "ibm-930";
+        // To Unicode: every single byte (SO and SI left out for the
+        // stateful table), then a double-byte character around LF and NL.
+        std::string in;
+        for (int b = 0; b < 256; ++b)
+            if (!siso || (b != 0x0e && b != 0x0f)) in.push_back((char)b);
+        if (siso) in += bytes({0x25, 0x0e, 0x44, 0x81, 0x0f, 0x15});
+        qeltest::ToURun p = qeltest::runToUnicode(plain.cnv, in);
+        qeltest::ToURun w = qeltest::expectToUnicodeStreamsLikeWhole(swapped.cnv, in);
+        ASSERT_EQ(p.out.size(), w.out.size());
+        for (size_t i = 0; i < p.out.size(); ++i) {
+            uint8_t b = (uint8_t)in[(size_t)p.offsets[i]];
+            char16_t expect = b == 0x25 ? u'\u0085' : b == 0x15 ? u'\n' : p.out[i];
+            EXPECT_EQ(w.out[i], expect) << "byte " << std::hex << (int)b;
+        }
+        UChar lf[2];
+        EXPECT_EQ(ucnv_toUChars(plain.cnv, lf, 2, "\x25", 1, &status), 1);
+        EXPECT_EQ(lf[0], u'\n');
+        // From Unicode: everything the plain converter encodes.
+        std::u16string text;
+        for (char16_t c : p.out) text.push_back(c);
+        text += u"\n\u0085";
+        qeltest::FromURun pf = qeltest::runFromUnicode(plain.cnv, text);
+        qeltest::FromURun wf = qeltest::expectFromUnicodeStreamsLikeWhole(swapped.cnv, text);
+        ASSERT_EQ(pf.out.size(), wf.out.size());
+        for (size_t i = 0; i < pf.out.size(); ++i) {
+            char16_t c = text[(size_t)pf.offsets[i] < text.size() ? (size_t)pf.offsets[i] : 0];
+            bool control = pf.offsets[i] >= 0 && (c == u'\n' || c == u'\u0085') &&
+                           (pf.out[i] == '\x25' || pf.out[i] == '\x15');  // not SO/SI before them
+            char expect = control ? (c == u'\n' ? '\x15' : '\x25') : pf.out[i];
+            EXPECT_EQ(wf.out[i], expect) << "unit " << i;
+        }
+    }
+    // The direct paths of ucnv_convertEx and getNextUChar read the swapped
+    // tables too.
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *utf8 = ucnv_open("UTF-8", &status);
+        Opened swapped("ibm-37,swaplfnl");
+        char out[16];
+        UChar pivot[16], *pivotSource = pivot, *pivotTarget = pivot;
+        char *t = out;
+        const char *s = "A\n\xC2\x85";
+        ucnv_convertEx(swapped.cnv, utf8, &t, out + sizeof out, &s, s + 4, pivot, &pivotSource, &pivotTarget,
+                       pivot + 16, TRUE, TRUE, &status);
+        EXPECT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(qeltest::hex(std::string(out, t - out)), qeltest::hex(bytes({0xC1, 0x15, 0x25})));
+        pivotSource = pivotTarget = pivot;
+        t = out;
+        s = "\xC1\x25\x15";
+        ucnv_convertEx(utf8, swapped.cnv, &t, out + sizeof out, &s, s + 3, pivot, &pivotSource, &pivotTarget,
+                       pivot + 16, TRUE, TRUE, &status);
+        EXPECT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(std::string(out, t - out), "A\xC2\x85\n");
+        ucnv_close(utf8);
+        EXPECT_EQ(qeltest::hex(qeltest::runGetNextUChar(swapped.cnv, bytes({0x25, 0x15}), &status)),
+                  qeltest::hex(std::u16string(u"\u0085\n")));
+        EXPECT_EQ(status, U_ZERO_ERROR);
+    }
+    // Not an EBCDIC table: the option is ignored.
+    Opened latin("windows-1252,swaplfnl");
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_EQ(std::string(ucnv_getName(latin.cnv, &status)), "windows-1252");
+    UChar u[4];
+    EXPECT_EQ(ucnv_toUChars(latin.cnv, u, 4, "\x25\x15", 2, &status), 2);
+    EXPECT_EQ(u[0], 0x25);
+    EXPECT_EQ(u[1], 0x15);
+}
+
+// The swapped tables are built once per shared data even when threads
+// open the option at the same time (the losers free their copies).
+TEST(MbcsStream, SwapLFNLOpensConcurrently) {
+    std::vector<std::thread> threads;
+    std::vector<int> ok(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &ok] {
+            UErrorCode status = U_ZERO_ERROR;
+            UConverter *cnv = ucnv_open("ibm-500,swaplfnl", &status);
+            UChar u[2];
+            int32_t n = ucnv_toUChars(cnv, u, 2, "\x25", 1, &status);
+            ok[t] = U_SUCCESS(status) && n == 1 && u[0] == 0x85;
+            ucnv_close(cnv);
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(ok, std::vector<int>(8, 1));
 }
 
 }  // namespace
