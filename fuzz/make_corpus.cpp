@@ -782,6 +782,38 @@ void ucnvmbcsCorpus() {
     write(t, "gb18030", Bytes{5, 0x81, 0x30, 0x81, 0x30, 0x90, 0x30, 0x81, 0x30, 0xB0, 0xA1, 0x00, 0x00, 0x01});
 }
 
+// ucnvmbcs_stream_fuzz: converter index (0 windows-1252, 1 shift_jis,
+// 2 euc-kr, 3 euc-jp, 4 euc-tw, 5 big5-hkscs, 6 gb18030, 7 ibm-930,
+// 8 ibm-1390, 9 ibm-37,swaplfnl), callback index, four bytes of cut seed,
+// then the text (bytes one way, UTF-16LE units the other).
+void ucnvmbcsStreamCorpus() {
+    const std::string t = "ucnvmbcs_stream_fuzz";
+    clearTarget(t);
+    struct Seed {
+        const char *name;
+        uint8_t converter, callback;
+        Bytes text;
+    };
+    const Seed seeds[] = {
+        {"sbcs", 0, 1, {'A', 0x80, 0x81, 0xE9, 0x00, 0x20, 0xAC, 0x20}},
+        {"sjis", 1, 0, {0x82, 0xA0, 0x41, 0x82, 0x20, 0x85, 0x40, 0x42, 0x30}},
+        {"euc-kr", 2, 3, {0xB0, 0xA1, 0xA1, 0x41, 0x00, 0xAC, 0xA2, 0xE9}},
+        {"euc-jp", 3, 0, {0xA4, 0xA2, 0x8E, 0xB1, 0x8F, 0xB0, 0xA1, 0x41, 0x00}},
+        {"euc-tw", 4, 1, {0xC4, 0xA1, 0x8E, 0xA2, 0xA1, 0xA1, 0x41, 0x00}},
+        // The letter + mark pairs both ways: 88 62 / U+00CA U+0304.
+        {"big5-hkscs-pairs", 5, 0, {0x88, 0x62, 0x88, 0x66, 0xCA, 0x00, 0x04, 0x03, 0xEA, 0x00, 0x0C, 0x03}},
+        {"gb18030", 6, 0, {0x81, 0x30, 0x81, 0x30, 0x90, 0x30, 0x81, 0x30, 0x00, 0xD8, 0x00, 0xDC}},
+        {"ebcdic-siso", 7, 1, {0xC1, 0x0E, 0x44, 0x81, 0x0F, 0xC2, 0x42, 0x30, 0x00, 0x00}},
+        {"ebcdic-strings", 8, 0, {0x0E, 0xEC, 0xC3, 0xEC, 0xB5, 0x0F, 0xE6, 0x00, 0x00, 0x03}},
+        {"ebcdic-swaplfnl", 9, 0, {0x25, 0x15, 0xC1, 0x0A, 0x00, 0x85, 0x00}},
+    };
+    for (const Seed &s : seeds) {
+        Bytes b{s.converter, s.callback, 0x9E, 0x37, 0x79, 0xB9};
+        b.insert(b.end(), s.text.begin(), s.text.end());
+        write(t, s.name, b);
+    }
+}
+
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_corpus <corpus folder, fuzz/corpus>\n");
@@ -803,6 +835,7 @@ int main(int argc, char **argv) {
     cnvaliasCorpus();
     ucnvCorpus();
     ucnvmbcsCorpus();
+    ucnvmbcsStreamCorpus();
     std::printf("make_corpus: %d seeds written below %s\n", gFiles, gRoot.string().c_str());
     return 0;
 }
