@@ -5,19 +5,25 @@
 
 #include "foundation/cmemory.h"
 
-U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, int32_t length, char **target,
-                                           const char *targetLimit, int32_t **offsets, int32_t sourceIndex,
-                                           UErrorCode *pErrorCode) {
-    char *t = *target;
+namespace {
+
+// Writes units with the offset sourceIndex each while there is room; the
+// rest goes to the converter's overflow buffer of that side with
+// U_BUFFER_OVERFLOW_ERROR. The overflow buffer has a fixed size: a longer
+// rest cannot be kept, and silently dropping it would lose output.
+template <typename Unit, int32_t kOverflowCapacity>
+void writeUnits(Unit *overflow, int8_t *overflowLength, const Unit *units, int32_t length, Unit **target,
+                const Unit *targetLimit, int32_t **offsets, int32_t sourceIndex, UErrorCode *pErrorCode) {
+    Unit *t = *target;
     int32_t *o = offsets != nullptr ? *offsets : nullptr;
     if (o == nullptr) {
         while (length > 0 && t < targetLimit) {
-            *t++ = *bytes++;
+            *t++ = *units++;
             --length;
         }
     } else {
         while (length > 0 && t < targetLimit) {
-            *t++ = *bytes++;
+            *t++ = *units++;
             *o++ = sourceIndex;
             --length;
         }
@@ -25,15 +31,13 @@ U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, i
     }
     *target = t;
     if (length > 0) {
-        if (cnv != nullptr) {
-            // The overflow buffer has a fixed size; a longer rest cannot be
-            // kept, and silently dropping it would lose output.
+        if (overflow != nullptr) {
             int32_t n = length;
-            if (n > UCNV_BYTE_OVERFLOW_LENGTH) {
-                n = UCNV_BYTE_OVERFLOW_LENGTH;
+            if (n > kOverflowCapacity) {
+                n = kOverflowCapacity;
             }
-            uprv_memcpy(cnv->byteOverflow, bytes, n);
-            cnv->byteOverflowLength = (int8_t)n;
+            uprv_memcpy(overflow, units, n * sizeof(Unit));
+            *overflowLength = (int8_t)n;
             if (n < length) {
                 *pErrorCode = U_INTERNAL_PROGRAM_ERROR;
                 return;
@@ -43,40 +47,22 @@ U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, i
     }
 }
 
+}  // namespace
+
+U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, int32_t length, char **target,
+                                           const char *targetLimit, int32_t **offsets, int32_t sourceIndex,
+                                           UErrorCode *pErrorCode) {
+    writeUnits<char, UCNV_BYTE_OVERFLOW_LENGTH>(cnv != nullptr ? cnv->byteOverflow : nullptr,
+                                                cnv != nullptr ? &cnv->byteOverflowLength : nullptr, bytes,
+                                                length, target, targetLimit, offsets, sourceIndex, pErrorCode);
+}
+
 U_CAPI void U_EXPORT2 ucnv_toUWriteUChars(UConverter *cnv, const UChar *uchars, int32_t length, UChar **target,
                                           const UChar *targetLimit, int32_t **offsets, int32_t sourceIndex,
                                           UErrorCode *pErrorCode) {
-    UChar *t = *target;
-    int32_t *o = offsets != nullptr ? *offsets : nullptr;
-    if (o == nullptr) {
-        while (length > 0 && t < targetLimit) {
-            *t++ = *uchars++;
-            --length;
-        }
-    } else {
-        while (length > 0 && t < targetLimit) {
-            *t++ = *uchars++;
-            *o++ = sourceIndex;
-            --length;
-        }
-        *offsets = o;
-    }
-    *target = t;
-    if (length > 0) {
-        if (cnv != nullptr) {
-            int32_t n = length;
-            if (n > UCNV_UNIT_OVERFLOW_LENGTH) {
-                n = UCNV_UNIT_OVERFLOW_LENGTH;
-            }
-            uprv_memcpy(cnv->unitOverflow, uchars, n * U_SIZEOF_UCHAR);
-            cnv->unitOverflowLength = (int8_t)n;
-            if (n < length) {
-                *pErrorCode = U_INTERNAL_PROGRAM_ERROR;
-                return;
-            }
-        }
-        *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
-    }
+    writeUnits<UChar, UCNV_UNIT_OVERFLOW_LENGTH>(cnv != nullptr ? cnv->unitOverflow : nullptr,
+                                                 cnv != nullptr ? &cnv->unitOverflowLength : nullptr, uchars,
+                                                 length, target, targetLimit, offsets, sourceIndex, pErrorCode);
 }
 
 U_CAPI void U_EXPORT2 ucnv_toUWriteCodePoint(UConverter *cnv, UChar32 c, UChar **target, const UChar *targetLimit,

@@ -134,30 +134,21 @@ UErrorCode readTable(const uint8_t *data, int32_t length, AliasTable &t) {
     if (units > 0x7FFFFFFF || (length >= 0 && 2 * units > (uint64_t)length)) return U_INVALID_FORMAT_ERROR;
 
     const uint16_t *p = reinterpret_cast<const uint16_t *>(data) + 2 * sectionCount + 2;
-    t.converterListSize = size[UCNV_IO_CONVERTER_COUNT];
-    t.converterList = p;
-    p += t.converterListSize;
-    t.tagListSize = size[UCNV_IO_TAG_COUNT];
-    t.tagList = p;
-    p += t.tagListSize;
-    t.aliasListSize = size[UCNV_IO_ALIAS_COUNT];
-    t.aliasList = p;
-    p += t.aliasListSize;
-    t.untaggedConvArraySize = size[UCNV_IO_ALIAS_CONVERTER_COUNT];
-    t.untaggedConvArray = p;
-    p += t.untaggedConvArraySize;
-    t.taggedAliasArraySize = size[UCNV_IO_TAGGED_LIST_INDEX_SIZE];
-    t.taggedAliasArray = p;
-    p += t.taggedAliasArraySize;
-    t.taggedAliasListsSize = size[UCNV_IO_TAGGED_LISTS_SIZE];
-    t.taggedAliasLists = p;
-    p += t.taggedAliasListsSize;
-    t.optionTableSize = size[UCNV_IO_OPTION_BLOCK_SIZE];
-    const uint16_t *optionTable = p;
-    p += t.optionTableSize;
-    t.stringTableSize = size[UCNV_IO_STRINGS_SIZE];
-    t.stringTable = p;
-    p += t.stringTableSize;
+    // The sections follow each other in the order of their sizes in the TOC.
+    auto takeSection = [&p, &size](int32_t index, uint32_t &count, const uint16_t *&section) {
+        count = size[index];
+        section = p;
+        p += count;
+    };
+    takeSection(UCNV_IO_CONVERTER_COUNT, t.converterListSize, t.converterList);
+    takeSection(UCNV_IO_TAG_COUNT, t.tagListSize, t.tagList);
+    takeSection(UCNV_IO_ALIAS_COUNT, t.aliasListSize, t.aliasList);
+    takeSection(UCNV_IO_ALIAS_CONVERTER_COUNT, t.untaggedConvArraySize, t.untaggedConvArray);
+    takeSection(UCNV_IO_TAGGED_LIST_INDEX_SIZE, t.taggedAliasArraySize, t.taggedAliasArray);
+    takeSection(UCNV_IO_TAGGED_LISTS_SIZE, t.taggedAliasListsSize, t.taggedAliasLists);
+    const uint16_t *optionTable;
+    takeSection(UCNV_IO_OPTION_BLOCK_SIZE, t.optionTableSize, optionTable);
+    takeSection(UCNV_IO_STRINGS_SIZE, t.stringTableSize, t.stringTable);
     if (sectionCount > UCNV_IO_NORMALIZED_STRINGS_SIZE) {
         t.normalizedStringTableSize = size[UCNV_IO_NORMALIZED_STRINGS_SIZE];
         t.normalizedStringTable = p;
@@ -382,18 +373,36 @@ bool isAliasInList(const AliasTable &t, const char *alias, uint32_t listOffset) 
     return false;
 }
 
+/* The alias's converter and the standard's tag, and the converter's list
+ * under the standard; known is false when either is unknown (the last tag
+ * is the hidden one of all aliases, not a standard). A warning of the
+ * alias lookup (an ambiguous alias) is passed on. */
+struct TaggedLookup {
+    bool known;
+    uint32_t tag, conv, listOffset;
+    UErrorCode status;
+};
+
+TaggedLookup lookUpTagged(const AliasTable &t, const char *alias, const char *standard, UErrorCode *pErrorCode) {
+    TaggedLookup found = {false, getTagNumber(t, standard), kNotFound, 0, U_ZERO_ERROR};
+    found.conv = findConverter(t, alias, nullptr, &found.status);
+    if (found.status != U_ZERO_ERROR) *pErrorCode = found.status;
+    if (found.tag >= t.tagListSize - 1 || found.conv >= t.converterListSize) return found;
+    found.known = true;
+    found.listOffset = t.taggedAliasArray[found.tag * t.converterListSize + found.conv];
+    return found;
+}
+
 /* The list of the alias's converter under the standard: its offset (0: the
  * empty list), or kNotFound when the standard or the alias is unknown. An
  * ambiguous alias whose own converter has no list under the standard takes
  * the list of another converter that some standard gives it. */
 uint32_t findTaggedAliasListsOffset(const AliasTable &t, const char *alias, const char *standard,
                                     UErrorCode *pErrorCode) {
-    uint32_t tag = getTagNumber(t, standard);
-    UErrorCode myErr = U_ZERO_ERROR;
-    uint32_t conv = findConverter(t, alias, nullptr, &myErr);
-    if (myErr != U_ZERO_ERROR) *pErrorCode = myErr;
-    if (tag >= t.tagListSize - 1 || conv >= t.converterListSize) return kNotFound;
-    uint32_t listOffset = t.taggedAliasArray[tag * t.converterListSize + conv];
+    TaggedLookup found = lookUpTagged(t, alias, standard, pErrorCode);
+    if (!found.known) return kNotFound;
+    uint32_t tag = found.tag, listOffset = found.listOffset;
+    UErrorCode myErr = found.status;
     if (listOffset != 0 && t.taggedAliasLists[listOffset + 1] != 0) return listOffset;
     if (myErr == U_AMBIGUOUS_ALIAS_WARNING) {
         for (uint32_t idx = 0; idx < t.taggedAliasArraySize; ++idx) {
@@ -412,12 +421,10 @@ uint32_t findTaggedAliasListsOffset(const AliasTable &t, const char *alias, cons
 /* The converter whose list under the standard holds the alias, or kNotFound. */
 uint32_t findTaggedConverterNum(const AliasTable &t, const char *alias, const char *standard,
                                 UErrorCode *pErrorCode) {
-    uint32_t tag = getTagNumber(t, standard);
-    UErrorCode myErr = U_ZERO_ERROR;
-    uint32_t conv = findConverter(t, alias, nullptr, &myErr);
-    if (myErr != U_ZERO_ERROR) *pErrorCode = myErr;
-    if (tag >= t.tagListSize - 1 || conv >= t.converterListSize) return kNotFound;
-    uint32_t listOffset = t.taggedAliasArray[tag * t.converterListSize + conv];
+    TaggedLookup found = lookUpTagged(t, alias, standard, pErrorCode);
+    if (!found.known) return kNotFound;
+    uint32_t tag = found.tag, conv = found.conv, listOffset = found.listOffset;
+    UErrorCode myErr = found.status;
     if (listOffset != 0 && isAliasInList(t, alias, listOffset)) return conv;
     if (myErr == U_AMBIGUOUS_ALIAS_WARNING) {
         // Only the requested standard's row: the converter it gives the alias.

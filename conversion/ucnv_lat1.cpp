@@ -1,20 +1,12 @@
 // ISO-8859-1 and US-ASCII: the two ASCII-based single-byte charsets, with
 // the direct paths from UTF-8 that ucnv_convertEx takes for them.
 
-#include <string.h>
-
+#include "conversion/ucnv_ascii.h"
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_builtins.h"
 #include "conversion/ucnv_cnv.h"
 
 namespace {
-
-// Whether eight bytes are all ASCII.
-inline bool allASCII8(const uint8_t *p) {
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return (v & 0x8080808080808080ull) == 0;
-}
 
 // ISO-8859-1 to Unicode: every byte is its code point; never an error.
 void latin1ToUnicodeWithOffsets(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
@@ -201,11 +193,7 @@ void latin1FromUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeAr
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             break;
         }
-        while (sourceLimit - source >= 8 && targetLimit - target >= 8 && allASCII8(source)) {
-            memcpy(target, source, 8);
-            source += 8;
-            target += 8;
-        }
+        qel_unicnv::copyASCIIBlocks(source, sourceLimit, target, targetLimit);
         if (source >= sourceLimit || target >= targetLimit) {
             continue;
         }
@@ -247,13 +235,7 @@ void asciiToUnicodeWithOffsets(UConverterToUnicodeArgs *pArgs, UErrorCode *pErro
     int32_t sourceIndex = 0;
     while (source < sourceLimit) {
         if (offsets == nullptr) {
-            while (sourceLimit - source >= 8 && targetLimit - target >= 8 && allASCII8(source)) {
-                for (int32_t i = 0; i < 8; ++i) {
-                    target[i] = source[i];
-                }
-                source += 8;
-                target += 8;
-            }
+            qel_unicnv::copyASCIIBlocks(source, sourceLimit, target, targetLimit);
             if (source >= sourceLimit) {
                 break;
             }
@@ -316,11 +298,7 @@ void asciiFromUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArg
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             break;
         }
-        while (sourceLimit - source >= 8 && targetLimit - target >= 8 && allASCII8(source)) {
-            memcpy(target, source, 8);
-            source += 8;
-            target += 8;
-        }
+        qel_unicnv::copyASCIIBlocks(source, sourceLimit, target, targetLimit);
         if (source >= sourceLimit || target >= targetLimit) {
             continue;
         }

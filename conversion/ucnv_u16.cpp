@@ -15,10 +15,9 @@
 // toUState (kGivenBack | byte) until the next call.
 #include "conversion/ucnv_builtins.h"
 #include "conversion/ucnv_cnv.h"
+#include "conversion/ucnv_ufixed.h"
 #include "conversion/ucnv_uwrite.h"
 #include "foundation/cmemory.h"
-
-using qel_unicnv::putBytes;
 
 namespace {
 
@@ -234,108 +233,6 @@ void toU16(UConverterToUnicodeArgs *args, UErrorCode *err) {
     args->offsets = offsets;
 }
 
-template <bool kBig>
-void putUnit(UChar c, uint8_t *out) {
-    if (kBig) {
-        out[0] = (uint8_t)(c >> 8);
-        out[1] = (uint8_t)c;
-    } else {
-        out[0] = (uint8_t)c;
-        out[1] = (uint8_t)(c >> 8);
-    }
-}
-
-template <bool kBig>
-void fromU16Text(UConverterFromUnicodeArgs *args, UErrorCode *err) {
-    UConverter *cnv = args->converter;
-    const UChar *const callStart = args->source;
-    const UChar *src = callStart, *srcLimit = args->sourceLimit;
-    char *target = args->target;
-    const char *targetLimit = args->targetLimit;
-    int32_t *offsets = args->offsets;
-    uint8_t out[4];
-    if (cnv->fromUState == 1 && src < srcLimit) {
-        // The signature goes before the first output of a text, never into an empty one.
-        putUnit<kBig>(0xfeff, out);
-        cnv->fromUState = 0;
-        putBytes(cnv, out, 2, target, targetLimit, offsets, -1, err);
-    }
-    UChar32 lead = cnv->pendingFromUChar;
-    if (lead != 0 && src < srcLimit && U_SUCCESS(*err)) {
-        if (U16_IS_TRAIL(*src)) {
-            putUnit<kBig>((UChar)lead, out);
-            putUnit<kBig>(*src++, out + 2);
-            cnv->pendingFromUChar = 0;
-            putBytes(cnv, out, 4, target, targetLimit, offsets, -1, err);
-        } else {
-            *err = U_ILLEGAL_CHAR_FOUND;
-        }
-    }
-    while (U_SUCCESS(*err) && src < srcLimit) {
-        int32_t count = (int32_t)(srcLimit - src);
-        if (count > (targetLimit - target) >> 1) {
-            count = (int32_t)((targetLimit - target) >> 1);
-        }
-        if (offsets == nullptr) {
-            while (count > 0 && !U16_IS_SURROGATE(*src)) {
-                putUnit<kBig>(*src++, (uint8_t *)target);
-                target += 2;
-                --count;
-            }
-        } else {
-            int32_t idx = (int32_t)(src - callStart);
-            while (count > 0 && !U16_IS_SURROGATE(*src)) {
-                putUnit<kBig>(*src++, (uint8_t *)target);
-                target += 2;
-                *offsets++ = idx;
-                *offsets++ = idx++;
-                --count;
-            }
-        }
-        if (src >= srcLimit) {
-            break;
-        }
-        if (target >= targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        int32_t idx = (int32_t)(src - callStart);
-        UChar c = *src++;
-        if (!U16_IS_SURROGATE(c)) {
-            // Only one byte of room left.
-            putUnit<kBig>(c, out);
-            putBytes(cnv, out, 2, target, targetLimit, offsets, idx, err);
-        } else if (U16_IS_LEAD(c)) {
-            if (src == srcLimit) {
-                cnv->pendingFromUChar = c;  // its trail may come in the next call
-            } else if (U16_IS_TRAIL(*src)) {
-                putUnit<kBig>(c, out);
-                putUnit<kBig>(*src++, out + 2);
-                putBytes(cnv, out, 4, target, targetLimit, offsets, idx, err);
-            } else {
-                cnv->pendingFromUChar = c;
-                *err = U_ILLEGAL_CHAR_FOUND;
-            }
-        } else {
-            cnv->pendingFromUChar = c;
-            *err = U_ILLEGAL_CHAR_FOUND;
-        }
-    }
-    args->source = src;
-    args->target = target;
-    args->offsets = offsets;
-}
-
-void fromU16BE(UConverterFromUnicodeArgs *args, UErrorCode *err) { fromU16Text<true>(args, err); }
-void fromU16LE(UConverterFromUnicodeArgs *args, UErrorCode *err) { fromU16Text<false>(args, err); }
-void fromU16Platform(UConverterFromUnicodeArgs *args, UErrorCode *err) {
-#if U_IS_BIG_ENDIAN
-    fromU16Text<true>(args, err);
-#else
-    fromU16Text<false>(args, err);
-#endif
-}
-
 // One code point, in states 8 and 9 with nothing pending; otherwise the
 // to-Unicode function does the work.
 UChar32 getNextU16(UConverterToUnicodeArgs *args, UErrorCode *err) {
@@ -414,38 +311,17 @@ const char *getNameU16(const UConverter *cnv) {
     }
 }
 
-const UConverterImpl kUTF16BEImpl = {
-    UCNV_UTF16_BigEndian,
-    nullptr, nullptr,
-    openU16, nullptr, resetU16,
-    toU16, toU16, fromU16BE, fromU16BE,
-    getNextU16,
-    nullptr, getNameU16, nullptr, nullptr,
-    ucnv_getNonSurrogateUnicodeSet,
-    nullptr, nullptr,
-};
+constexpr UConverterImpl kUTF16BEImpl =
+    qel_unicnv::fixedWidthImpl(UCNV_UTF16_BigEndian, openU16, resetU16, toU16,
+                               qel_unicnv::fromUnicodeFixed<2, true>, getNextU16, getNameU16);
 
-const UConverterImpl kUTF16LEImpl = {
-    UCNV_UTF16_LittleEndian,
-    nullptr, nullptr,
-    openU16, nullptr, resetU16,
-    toU16, toU16, fromU16LE, fromU16LE,
-    getNextU16,
-    nullptr, getNameU16, nullptr, nullptr,
-    ucnv_getNonSurrogateUnicodeSet,
-    nullptr, nullptr,
-};
+constexpr UConverterImpl kUTF16LEImpl =
+    qel_unicnv::fixedWidthImpl(UCNV_UTF16_LittleEndian, openU16, resetU16, toU16,
+                               qel_unicnv::fromUnicodeFixed<2, false>, getNextU16, getNameU16);
 
-const UConverterImpl kUTF16Impl = {
-    UCNV_UTF16,
-    nullptr, nullptr,
-    openU16, nullptr, resetU16,
-    toU16, toU16, fromU16Platform, fromU16Platform,
-    getNextU16,
-    nullptr, getNameU16, nullptr, nullptr,
-    ucnv_getNonSurrogateUnicodeSet,
-    nullptr, nullptr,
-};
+constexpr UConverterImpl kUTF16Impl =
+    qel_unicnv::fixedWidthImpl(UCNV_UTF16, openU16, resetU16, toU16,
+                               qel_unicnv::fromUnicodeFixedPlatform<2>, getNextU16, getNameU16);
 
 const UConverterStaticData kUTF16BEStatic = {
     UCNV_STATIC_DATA_SIZE, "UTF-16BE", 1200, UCNV_WOB, UCNV_UTF16_BigEndian, 2, 2,

@@ -9,10 +9,9 @@
 // values above U+10FFFF and surrogate code points are illegal.
 #include "conversion/ucnv_builtins.h"
 #include "conversion/ucnv_cnv.h"
+#include "conversion/ucnv_ufixed.h"
 #include "conversion/ucnv_uwrite.h"
 #include "foundation/cmemory.h"
-
-using qel_unicnv::putBytes;
 
 namespace {
 
@@ -156,104 +155,6 @@ void toU32(UConverterToUnicodeArgs *args, UErrorCode *err) {
     args->offsets = offsets;
 }
 
-template <bool kBig>
-inline void putValue(UChar32 c, uint8_t *out) {
-    if (kBig) {
-        out[0] = (uint8_t)(c >> 24);
-        out[1] = (uint8_t)(c >> 16);
-        out[2] = (uint8_t)(c >> 8);
-        out[3] = (uint8_t)c;
-    } else {
-        out[0] = (uint8_t)c;
-        out[1] = (uint8_t)(c >> 8);
-        out[2] = (uint8_t)(c >> 16);
-        out[3] = (uint8_t)(c >> 24);
-    }
-}
-
-template <bool kBig>
-void fromU32Text(UConverterFromUnicodeArgs *args, UErrorCode *err) {
-    UConverter *cnv = args->converter;
-    const UChar *const callStart = args->source;
-    const UChar *src = callStart, *srcLimit = args->sourceLimit;
-    char *target = args->target;
-    const char *targetLimit = args->targetLimit;
-    int32_t *offsets = args->offsets;
-    uint8_t out[4];
-    if (cnv->fromUState == 1 && src < srcLimit) {
-        putValue<kBig>(0xfeff, out);
-        cnv->fromUState = 0;
-        putBytes(cnv, out, 4, target, targetLimit, offsets, -1, err);
-    }
-    UChar32 lead = cnv->pendingFromUChar;
-    if (lead != 0 && src < srcLimit && U_SUCCESS(*err)) {
-        if (U16_IS_TRAIL(*src)) {
-            putValue<kBig>(U16_GET_SUPPLEMENTARY(lead, *src), out);
-            ++src;
-            cnv->pendingFromUChar = 0;
-            putBytes(cnv, out, 4, target, targetLimit, offsets, -1, err);
-        } else {
-            *err = U_ILLEGAL_CHAR_FOUND;
-        }
-    }
-    while (U_SUCCESS(*err) && src < srcLimit) {
-        int32_t count = (int32_t)(srcLimit - src);
-        if (count > (targetLimit - target) >> 2) {
-            count = (int32_t)((targetLimit - target) >> 2);
-        }
-        int32_t idx = (int32_t)(src - callStart);
-        while (count > 0 && !U16_IS_SURROGATE(*src)) {
-            putValue<kBig>(*src++, (uint8_t *)target);
-            target += 4;
-            if (offsets != nullptr) {
-                offsets[0] = offsets[1] = offsets[2] = offsets[3] = idx;
-                offsets += 4;
-            }
-            ++idx;
-            --count;
-        }
-        if (src >= srcLimit) {
-            break;
-        }
-        if (target >= targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        UChar c = *src++;
-        if (!U16_IS_SURROGATE(c)) {
-            putValue<kBig>(c, out);
-            putBytes(cnv, out, 4, target, targetLimit, offsets, idx, err);
-        } else if (U16_IS_LEAD(c)) {
-            if (src == srcLimit) {
-                cnv->pendingFromUChar = c;
-            } else if (U16_IS_TRAIL(*src)) {
-                putValue<kBig>(U16_GET_SUPPLEMENTARY(c, *src), out);
-                ++src;
-                putBytes(cnv, out, 4, target, targetLimit, offsets, idx, err);
-            } else {
-                cnv->pendingFromUChar = c;
-                *err = U_ILLEGAL_CHAR_FOUND;
-            }
-        } else {
-            cnv->pendingFromUChar = c;
-            *err = U_ILLEGAL_CHAR_FOUND;
-        }
-    }
-    args->source = src;
-    args->target = target;
-    args->offsets = offsets;
-}
-
-void fromU32BE(UConverterFromUnicodeArgs *args, UErrorCode *err) { fromU32Text<true>(args, err); }
-void fromU32LE(UConverterFromUnicodeArgs *args, UErrorCode *err) { fromU32Text<false>(args, err); }
-void fromU32Platform(UConverterFromUnicodeArgs *args, UErrorCode *err) {
-#if U_IS_BIG_ENDIAN
-    fromU32Text<true>(args, err);
-#else
-    fromU32Text<false>(args, err);
-#endif
-}
-
 UChar32 getNextU32(UConverterToUnicodeArgs *args, UErrorCode *err) {
     UConverter *cnv = args->converter;
     if (cnv->stateMode < kBigEndian || cnv->pendingToULength != 0) {
@@ -299,38 +200,17 @@ void openU32(UConverter *cnv, UConverterLoadArgs *args, UErrorCode *err) {
     resetU32(cnv, UCNV_RESET_BOTH);
 }
 
-const UConverterImpl kUTF32BEImpl = {
-    UCNV_UTF32_BigEndian,
-    nullptr, nullptr,
-    openU32, nullptr, resetU32,
-    toU32, toU32, fromU32BE, fromU32BE,
-    getNextU32,
-    nullptr, nullptr, nullptr, nullptr,
-    ucnv_getNonSurrogateUnicodeSet,
-    nullptr, nullptr,
-};
+constexpr UConverterImpl kUTF32BEImpl =
+    qel_unicnv::fixedWidthImpl(UCNV_UTF32_BigEndian, openU32, resetU32, toU32,
+                               qel_unicnv::fromUnicodeFixed<4, true>, getNextU32, nullptr);
 
-const UConverterImpl kUTF32LEImpl = {
-    UCNV_UTF32_LittleEndian,
-    nullptr, nullptr,
-    openU32, nullptr, resetU32,
-    toU32, toU32, fromU32LE, fromU32LE,
-    getNextU32,
-    nullptr, nullptr, nullptr, nullptr,
-    ucnv_getNonSurrogateUnicodeSet,
-    nullptr, nullptr,
-};
+constexpr UConverterImpl kUTF32LEImpl =
+    qel_unicnv::fixedWidthImpl(UCNV_UTF32_LittleEndian, openU32, resetU32, toU32,
+                               qel_unicnv::fromUnicodeFixed<4, false>, getNextU32, nullptr);
 
-const UConverterImpl kUTF32Impl = {
-    UCNV_UTF32,
-    nullptr, nullptr,
-    openU32, nullptr, resetU32,
-    toU32, toU32, fromU32Platform, fromU32Platform,
-    getNextU32,
-    nullptr, nullptr, nullptr, nullptr,
-    ucnv_getNonSurrogateUnicodeSet,
-    nullptr, nullptr,
-};
+constexpr UConverterImpl kUTF32Impl =
+    qel_unicnv::fixedWidthImpl(UCNV_UTF32, openU32, resetU32, toU32,
+                               qel_unicnv::fromUnicodeFixedPlatform<4>, getNextU32, nullptr);
 
 const UConverterStaticData kUTF32BEStatic = {
     UCNV_STATIC_DATA_SIZE, "UTF-32BE", 1232, UCNV_WOB, UCNV_UTF32_BigEndian, 4, 4,

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "conversion/ucnv_ascii.h"
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_builtins.h"
 
@@ -39,12 +40,6 @@ inline bool isCESU8(const UConverter *cnv) {
 inline bool isLegal(uint32_t value, int32_t length, int32_t expected, bool cesu8) {
     return length == expected && value <= 0x10ffff && value >= minLegal[length] &&
            (cesu8 ? length <= 3 : !U_IS_SURROGATE(value));
-}
-
-inline bool allASCII8(const uint8_t *p) {
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return (v & 0x8080808080808080ull) == 0;
 }
 
 // Writes one code point with its offset; a trail surrogate that does not
@@ -148,11 +143,7 @@ void utf8ToUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs *
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             break;
         }
-        while (sourceLimit - source >= 8 && targetLimit - target >= 8 && allASCII8(source)) {
-            memcpy(target, source, 8);
-            source += 8;
-            target += 8;
-        }
+        qel_unicnv::copyASCIIBlocks(source, sourceLimit, target, targetLimit);
         if (source >= sourceLimit || target >= targetLimit) {
             continue;
         }
@@ -243,13 +234,7 @@ U_CFUNC_HIDDEN void ucnv_utf8ToUnicodeWithOffsets(UConverterToUnicodeArgs *pArgs
         if (!resumed) {
             // Runs of ASCII, eight bytes at a time.
             if (offsets == nullptr) {
-                while (sourceLimit - source >= 8 && targetLimit - target >= 8 && allASCII8(source)) {
-                    for (int32_t i = 0; i < 8; ++i) {
-                        target[i] = source[i];
-                    }
-                    source += 8;
-                    target += 8;
-                }
+                qel_unicnv::copyASCIIBlocks(source, sourceLimit, target, targetLimit);
             }
             if (source >= sourceLimit) {
                 break;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -78,27 +79,44 @@ struct Result {
     std::string invalid;
 };
 
+// One direction (to Unicode from bytes, or from Unicode from UTF-16).
 // Cuts come from rng when it is non-null, otherwise the input is one piece.
-Result toU(UConverter *cnv, const std::string &in, Rng *rng) {
+template <bool kToUnicode, typename Text>
+Result convert(UConverter *cnv, const Text &in, Rng *rng) {
+    using Source = typename std::conditional<kToUnicode, char, UChar>::type;
+    using Target = typename std::conditional<kToUnicode, UChar, char>::type;
     Result r;
-    ucnv_resetToUnicode(cnv);
+    if (kToUnicode) {
+        ucnv_resetToUnicode(cnv);
+    } else {
+        ucnv_resetFromUnicode(cnv);
+    }
     size_t pos = 0;
     // The whole conversion has room for everything (escapes included).
-    size_t wholeCap = in.size() * 8 + 64;
-    std::vector<UChar> buf(wholeCap);
+    size_t wholeCap = in.size() * (kToUnicode ? 8 : 48) + 64;
+    std::vector<Target> buf(wholeCap);
     std::vector<int32_t> offs(wholeCap);
     while (true) {
         size_t end = rng == nullptr ? in.size() : pos + rng->next() % (in.size() - pos + 1);
         bool flush = end == in.size();
-        const char *s = in.data() + pos, *limit = in.data() + end;
+        const Source *s = reinterpret_cast<const Source *>(in.data()) + pos;
+        const Source *limit = reinterpret_cast<const Source *>(in.data()) + end;
         for (;;) {
             size_t cap = rng == nullptr ? wholeCap : 1 + rng->next() % 16;
-            size_t callStart = (size_t)(s - in.data());
-            UChar *t = buf.data();
+            size_t callStart = (size_t)(s - reinterpret_cast<const Source *>(in.data()));
+            Target *t = buf.data();
             UErrorCode err = U_ZERO_ERROR;
-            ucnv_toUnicode(cnv, &t, buf.data() + cap, &s, limit, offs.data(), flush, &err);
-            for (UChar *p = buf.data(); p < t; ++p) {
-                r.units.push_back(*p);
+            if constexpr (kToUnicode) {
+                ucnv_toUnicode(cnv, &t, buf.data() + cap, &s, limit, offs.data(), flush, &err);
+            } else {
+                ucnv_fromUnicode(cnv, &t, buf.data() + cap, &s, limit, offs.data(), flush, &err);
+            }
+            for (Target *p = buf.data(); p < t; ++p) {
+                if constexpr (kToUnicode) {
+                    r.units.push_back(*p);
+                } else {
+                    r.bytes.push_back(*p);
+                }
                 int32_t o = offs[p - buf.data()];
                 r.offsets.push_back(o < 0 ? -1 : (int32_t)(o + callStart));
                 r.callStarts.push_back((int32_t)callStart);
@@ -108,13 +126,15 @@ Result toU(UConverter *cnv, const std::string &in, Rng *rng) {
             }
             if (U_FAILURE(err)) {
                 r.err = err;
-                r.consumed = (size_t)(s - in.data());
-                char bad[32];
-                int8_t len = sizeof bad;
-                UErrorCode e2 = U_ZERO_ERROR;
-                ucnv_getInvalidChars(cnv, bad, &len, &e2);
-                FUZZ_CHECK(U_SUCCESS(e2));
-                r.invalid.assign(bad, len);
+                r.consumed = (size_t)(s - reinterpret_cast<const Source *>(in.data()));
+                if (kToUnicode) {
+                    char bad[32];
+                    int8_t len = sizeof bad;
+                    UErrorCode e2 = U_ZERO_ERROR;
+                    ucnv_getInvalidChars(cnv, bad, &len, &e2);
+                    FUZZ_CHECK(U_SUCCESS(e2));
+                    r.invalid.assign(bad, len);
+                }
                 return r;
             }
             FUZZ_CHECK(s == limit);
@@ -129,48 +149,9 @@ Result toU(UConverter *cnv, const std::string &in, Rng *rng) {
     return r;
 }
 
-Result fromU(UConverter *cnv, const std::u16string &in, Rng *rng) {
-    Result r;
-    ucnv_resetFromUnicode(cnv);
-    size_t pos = 0;
-    size_t wholeCap = in.size() * 48 + 64;
-    std::vector<char> buf(wholeCap);
-    std::vector<int32_t> offs(wholeCap);
-    while (true) {
-        size_t end = rng == nullptr ? in.size() : pos + rng->next() % (in.size() - pos + 1);
-        bool flush = end == in.size();
-        const UChar *s = in.data() + pos, *limit = in.data() + end;
-        for (;;) {
-            size_t cap = rng == nullptr ? wholeCap : 1 + rng->next() % 16;
-            size_t callStart = (size_t)(s - in.data());
-            char *t = buf.data();
-            UErrorCode err = U_ZERO_ERROR;
-            ucnv_fromUnicode(cnv, &t, buf.data() + cap, &s, limit, offs.data(), flush, &err);
-            for (char *p = buf.data(); p < t; ++p) {
-                r.bytes.push_back(*p);
-                int32_t o = offs[p - buf.data()];
-                r.offsets.push_back(o < 0 ? -1 : (int32_t)(o + callStart));
-                r.callStarts.push_back((int32_t)callStart);
-            }
-            if (err == U_BUFFER_OVERFLOW_ERROR) {
-                continue;
-            }
-            if (U_FAILURE(err)) {
-                r.err = err;
-                r.consumed = (size_t)(s - in.data());
-                return r;
-            }
-            FUZZ_CHECK(s == limit);
-            break;
-        }
-        pos = end;
-        if (flush) {
-            break;
-        }
-    }
-    r.consumed = in.size();
-    return r;
-}
+Result toU(UConverter *cnv, const std::string &in, Rng *rng) { return convert<true>(cnv, in, rng); }
+
+Result fromU(UConverter *cnv, const std::u16string &in, Rng *rng) { return convert<false>(cnv, in, rng); }
 
 void sameRun(const Result &whole, const Result &part) {
     FUZZ_CHECK(part.units == whole.units);
