@@ -5,6 +5,7 @@
 #ifndef QEL_LOCUTIL_H
 #define QEL_LOCUTIL_H
 
+#include "foundation/hash.h"
 #include "qel/locid.h"
 #include "qel/unistr.h"
 
@@ -32,6 +33,17 @@ public:
 
     /** True when child starts with root and either ends there or goes on with '_' (en is a fallback of en_US, not of eng). */
     static UBool isFallbackOf(const UnicodeString &root, const UnicodeString &child);
+
+    /**
+     * The identifiers of the locales available in the bundle package
+     * bundleID (its index bundle's "InstalledLocales"; an empty name is the
+     * library's own data) as a set: keys are NUL-terminated UTF-16 copies
+     * of the identifiers (uhash_hashUChars), values 1. Built on first
+     * request per package and kept until u_cleanup; the set never changes
+     * once returned and may be read from any thread. Null when the package
+     * has no index, the name is not invariant or memory runs out.
+     */
+    static const Hashtable *getAvailableLocaleNames(const UnicodeString &bundleID);
 
 private:
     LocaleUtility() = delete;

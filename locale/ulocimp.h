@@ -45,4 +45,25 @@ U_CAPI void U_EXPORT2 locale_set_default(const char *id);
  */
 U_CFUNC const char *ulocimp_platformDefaultID(char *buffer, int32_t capacity);
 
+/**
+ * The string itemKey of the table tableKey (and within it of the table
+ * subTableKey, when not null) of the bundle for locale in package path
+ * (null: the library's own data), every step with fallback to the parent
+ * bundles. When it is missing, the withdrawn codes of "Countries" (YU,
+ * ZR, ...) and "Languages" (in, iw, ji, jw) are tried as their
+ * replacements, and then an explicit "Fallback" string of the table (or
+ * of the bundle, when the table is missing) names the locale to look in
+ * next: a chain of at most 8 such hops that never comes back to a locale
+ * already asked (U_INTERNAL_PROGRAM_ERROR). Returns the string, NUL-
+ * terminated, with its length in *pLength; it stays valid until u_cleanup.
+ * On failure returns null with the lookup's error. A warning of opening
+ * the bundle (U_USING_DEFAULT_WARNING, or U_USING_FALLBACK_WARNING unless
+ * the status already holds the former) is passed on in *pErrorCode.
+ * Exported under its plain name.
+ */
+U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, const char *locale,
+                                                              const char *tableKey, const char *subTableKey,
+                                                              const char *itemKey, int32_t *pLength,
+                                                              UErrorCode *pErrorCode);
+
 #endif /* QEL_ULOCIMP_H */

@@ -16,6 +16,8 @@
 
 U_NAMESPACE_BEGIN
 
+class UnicodeString;
+
 /**
  * A locale identifier with its fields. Locale objects behave as values:
  * copying copies the identifier. A Locale that could not be built (an
@@ -126,6 +128,38 @@ public:
     void setToBogus();
     /** True for a bogus locale. */
     UBool isBogus() const { return fIsBogus; }
+
+    /**
+     * The name of this locale's language in the language of the default
+     * locale (uloc_getDisplayLanguage), replacing result; an empty result
+     * when the name cannot be made. Returns result.
+     */
+    UnicodeString &getDisplayLanguage(UnicodeString &result) const;
+    /** The name of this locale's language in the language of displayLocale. */
+    UnicodeString &getDisplayLanguage(const Locale &displayLocale, UnicodeString &result) const;
+    /** The name of this locale's script in the default locale's language (uloc_getDisplayScript). */
+    UnicodeString &getDisplayScript(UnicodeString &result) const;
+    /** The name of this locale's script in the language of displayLocale. */
+    UnicodeString &getDisplayScript(const Locale &displayLocale, UnicodeString &result) const;
+    /** The name of this locale's country in the default locale's language (uloc_getDisplayCountry). */
+    UnicodeString &getDisplayCountry(UnicodeString &result) const;
+    /** The name of this locale's country in the language of displayLocale. */
+    UnicodeString &getDisplayCountry(const Locale &displayLocale, UnicodeString &result) const;
+    /** The name of this locale's variant in the default locale's language (uloc_getDisplayVariant). */
+    UnicodeString &getDisplayVariant(UnicodeString &result) const;
+    /** The name of this locale's variant in the language of displayLocale. */
+    UnicodeString &getDisplayVariant(const Locale &displayLocale, UnicodeString &result) const;
+    /** The name of this whole locale in the default locale's language (uloc_getDisplayName). */
+    UnicodeString &getDisplayName(UnicodeString &result) const;
+    /** The name of this whole locale in the language of displayLocale ("German (Germany)"). */
+    UnicodeString &getDisplayName(const Locale &displayLocale, UnicodeString &result) const;
+
+    /**
+     * The installed locales (uloc_getAvailable) as an array of count
+     * Locale objects, built on first use and kept until u_cleanup; null
+     * and count 0 when none are installed or memory runs out.
+     */
+    static const Locale *getAvailableLocales(int32_t &count);
 
     /** The ISO 3166 two-letter country codes, null-terminated (uloc_getISOCountries). */
     static const char *const *getISOCountries();

@@ -293,4 +293,145 @@ U_CAPI int32_t U_EXPORT2 uloc_addLikelySubtags(const char *localeID, char *maxim
 U_CAPI int32_t U_EXPORT2 uloc_minimizeSubtags(const char *localeID, char *minimizedLocaleID,
                                               int32_t minimizedLocaleIDCapacity, UErrorCode *err);
 
+/** How uloc_acceptLanguage found its result. */
+typedef enum {
+    /** Nothing available matched. */
+    ULOC_ACCEPT_FAILED = 0,
+    /** A preference itself is available. */
+    ULOC_ACCEPT_VALID = 1,
+    /** A parent of a preference (en for en_US) is available. */
+    ULOC_ACCEPT_FALLBACK = 2
+} UAcceptResult;
+
+/** The direction of characters in a line, or of lines on a page. */
+typedef enum {
+    ULOC_LAYOUT_LTR = 0,
+    ULOC_LAYOUT_RTL = 1,
+    ULOC_LAYOUT_TTB = 2,
+    ULOC_LAYOUT_BTT = 3,
+    ULOC_LAYOUT_UNKNOWN = 4
+} ULayoutType;
+
+/**
+ * The number of locales installed in the library's data: the items of the
+ * table "InstalledLocales" of its bundle "res_index". The list is read once
+ * and kept until u_cleanup; 0 when the data cannot be read.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_countAvailable(void);
+
+/**
+ * The n-th installed locale (0 <= n < uloc_countAvailable()), in the order
+ * of the index (sorted by name); null for any other n. The string stays
+ * valid until u_cleanup.
+ */
+U_CAPI const char *U_EXPORT2 uloc_getAvailable(int32_t n);
+
+/**
+ * The best locale of availableLocales for the preferences acceptList[0..
+ * acceptListCount-1], most preferred first. A preference found among the
+ * available names (compared exactly) wins, earlier preferences first;
+ * otherwise the parents of all preferences are tried, longest first and at
+ * equal length in preference order, each chain down to its first segment
+ * (en_US_POSIX, en_US, en), so {en_US} against {en, fr} chooses en. The
+ * name goes into result by the convention above and its length is
+ * returned; -1 when nothing matched (result is left alone). *outResult
+ * (when not null) tells how the name was found. availableLocales is read
+ * from its current position and reset after each pass. A null list or
+ * enumeration, or a negative count, is U_ILLEGAL_ARGUMENT_ERROR;
+ * U_MEMORY_ALLOCATION_ERROR and -1 when the work lists cannot be had.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_acceptLanguage(char *result, int32_t resultAvailable, UAcceptResult *outResult,
+                                             const char **acceptList, int32_t acceptListCount,
+                                             UEnumeration *availableLocales, UErrorCode *status);
+
+/**
+ * uloc_acceptLanguage for the value of an HTTP Accept-Language header
+ * (RFC 7231 5.3.5): "da, en-GB;q=0.8, en;q=0.7". Items are separated by
+ * commas (empty items are skipped); a quality "q=0.8" after ";" is read
+ * with "." as the decimal point whatever the C library's locale is (an
+ * item without one has quality 1, a malformed one quality 0); each tag is
+ * canonicalized (en-GB gives en_GB). The tags are tried by falling
+ * quality, equal qualities in case-insensitive alphabetical order; items
+ * of quality 0 are still tried, last. "*" names no locale and is skipped.
+ * Results and errors as uloc_acceptLanguage; a null header is
+ * U_ILLEGAL_ARGUMENT_ERROR.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_acceptLanguageFromHTTP(char *result, int32_t resultAvailable,
+                                                     UAcceptResult *outResult, const char *httpAcceptLanguage,
+                                                     UEnumeration *availableLocales, UErrorCode *status);
+
+/**
+ * The direction of characters in a line in localeID's writing ("layout",
+ * "characters" of its bundle, with fallback to root): ULOC_LAYOUT_LTR for
+ * English, ULOC_LAYOUT_RTL for Arabic. ULOC_LAYOUT_UNKNOWN when the data
+ * has no value (the lookup's error stays in status) or an unknown one
+ * (U_INTERNAL_PROGRAM_ERROR).
+ */
+U_CAPI ULayoutType U_EXPORT2 uloc_getCharacterOrientation(const char *localeID, UErrorCode *status);
+
+/**
+ * The direction of lines on a page in localeID's writing ("layout",
+ * "lines"): ULOC_LAYOUT_TTB for most locales. Otherwise as
+ * uloc_getCharacterOrientation.
+ */
+U_CAPI ULayoutType U_EXPORT2 uloc_getLineOrientation(const char *localeID, UErrorCode *status);
+
+/*
+ * Display names. Each function writes a UTF-16 name, in the language of
+ * displayLocale (null: the default locale), into dest of destCapacity
+ * units and returns its full length; the result is NUL-terminated when
+ * the NUL fits, U_STRING_NOT_TERMINATED_WARNING when it fills dest
+ * exactly, U_BUFFER_OVERFLOW_ERROR (dest holding what fitted) when it is
+ * longer. A negative capacity, or a null dest with a positive capacity, is
+ * U_ILLEGAL_ARGUMENT_ERROR, as is a field that cannot be read from
+ * localeID. An empty field gives an empty name. When the data has no name
+ * for a code, the code itself is the result with U_USING_DEFAULT_WARNING.
+ * A display locale that the data does not have falls back to its parents,
+ * the default locale and root (U_USING_FALLBACK_WARNING or
+ * U_USING_DEFAULT_WARNING may then be set on success).
+ */
+
+/** The name of localeID's language (de in en: "German"; table "Languages"; the withdrawn codes in, iw, ji, jw are named by their replacements). */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayLanguage(const char *localeID, const char *displayLocale, UChar *dest,
+                                                 int32_t destCapacity, UErrorCode *status);
+
+/** The name of localeID's script (Latn in en: "Latin"; table "Scripts"). */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayScript(const char *localeID, const char *displayLocale, UChar *dest,
+                                               int32_t destCapacity, UErrorCode *status);
+
+/** The name of localeID's country (DE in en: "Germany"; table "Countries"; withdrawn codes such as YU by their replacements). */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayCountry(const char *localeID, const char *displayLocale, UChar *dest,
+                                                int32_t destCapacity, UErrorCode *status);
+
+/** The name of localeID's whole variant field (POSIX in en: "Computer"; table "Variants"). */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayVariant(const char *localeID, const char *displayLocale, UChar *dest,
+                                                int32_t destCapacity, UErrorCode *status);
+
+/** The name of a keyword (collation in en: "Collation"; table "Keys"); keyword is the name itself, not an identifier. */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeyword(const char *keyword, const char *displayLocale, UChar *dest,
+                                                int32_t destCapacity, UErrorCode *status);
+
+/**
+ * The name of the value localeID gives keyword: for "currency" (any case)
+ * the currency's display name (EUR in en: "Euro"; table "Currencies" of
+ * the currency data, the code looked up in upper case), for any other
+ * keyword the name in table "Types" (collation=phonebook in en:
+ * "Phonebook Sort Order"). No value: an empty name.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeywordValue(const char *localeID, const char *keyword,
+                                                     const char *displayLocale, UChar *dest, int32_t destCapacity,
+                                                     UErrorCode *status);
+
+/**
+ * The name of the whole locale: the language's name followed, in
+ * parentheses, by the names of script, country, variant and the keywords
+ * ("Collation=Phonebook Sort Order"), joined by the separator; the
+ * pattern and separator of the display locale's "localeDisplayPattern"
+ * (defaults "{0} ({1})" and ", "): de_DE in en is "German (Germany)", de
+ * "German", _DE "Germany". Without a language the parenthesized part
+ * stands alone, without the parentheses.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayName(const char *localeID, const char *displayLocale, UChar *dest,
+                                             int32_t destCapacity, UErrorCode *status);
+
 #endif /* QEL_ULOC_H */

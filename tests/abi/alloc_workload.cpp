@@ -1534,6 +1534,41 @@ void resourceBundleObjects() {
     u_catclose(cat);
 }
 
+// Locale data queries over the library's own package: the installed
+// locales (flat, as objects, as a name set), display names (codes when the
+// data has none), orientation, and the acceptance of an Accept-Language
+// header long enough to grow the item list.
+void localeData() {
+    sink((const void *)(uintptr_t)uloc_countAvailable());
+    sink(uloc_getAvailable(0));
+    int32_t count = 0;
+    sink(qel::Locale::getAvailableLocales(count));
+    sink(qel::LocaleUtility::getAvailableLocaleNames(qel::UnicodeString()));
+    UChar name[200];
+    UErrorCode status = U_ZERO_ERROR;
+    sink((const void *)(uintptr_t)uloc_getDisplayName("de_DE@collation=phonebook;currency=EUR", "en", name, 200,
+                                                      &status));
+    status = U_ZERO_ERROR;
+    sink((const void *)(uintptr_t)uloc_getDisplayName("sr_Latn_RS", "de", name, 4, &status));
+    qel::UnicodeString display;
+    qel::Locale("de_DE").getDisplayName(qel::Locale("en"), display);
+    status = U_ZERO_ERROR;
+    sink((const void *)(uintptr_t)uloc_getCharacterOrientation("ar_EG", &status));
+    char header[1200];
+    header[0] = 0;
+    for (int i = 0; i < 60; ++i) {
+        uprv_strcat(header, i % 2 == 0 ? "en-US;q=0.5, " : "de-AT;q=0.4, ");
+    }
+    uprv_strcat(header, "fr");
+    const char *available[] = {"de", "en", "fr"};
+    status = U_ZERO_ERROR;
+    UEnumeration *en = uenum_openCharStringsEnumeration(available, 3, &status);
+    char result[16];
+    UAcceptResult how;
+    sink((const void *)(uintptr_t)uloc_acceptLanguageFromHTTP(result, 16, &how, header, en, &status));
+    uenum_close(en);
+}
+
 // -------------------------------------------------------------- data loading
 
 alignas(16) uint8_t gOwnPackage[4096];
@@ -1831,6 +1866,7 @@ const AllocWorkload kAllocWorkloads[] = {
     {"ures_: the bundle cache, handles, stack objects, copies, iteration", resourceBundles, true},
     {"ResourceBundle objects (copies, iteration, sub-resources, locales) and message catalogs",
      resourceBundleObjects, true},
+    {"installed locales, display names, orientation, Accept-Language", localeData, true},
     // conversion
     {"ucnv_open, conversions with callbacks, substitution strings, clones, ucnv_convert, the default name",
      converters, true},

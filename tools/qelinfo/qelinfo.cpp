@@ -17,6 +17,13 @@
 //                                character name (any of the name choices,
 //                                loose case) or UTF-8 text (--text forces
 //                                the rest to be read as text)
+//   qelinfo locale [--display <display locale>] <locale ID>...
+//                                the fields of each identifier, its
+//                                normalized, canonical, maximized and
+//                                minimized forms, its BCP 47 tag, its
+//                                display names in the display locale
+//                                (default: the default locale) and the
+//                                orientation of its writing
 
 #include <dlfcn.h>
 #include <link.h>
@@ -34,6 +41,8 @@
 #include "props/uprops.h"
 #include "qel/uchar.h"
 #include "qel/uclean.h"
+#include "qel/uloc.h"
+#include "qel/ustring.h"
 #include "qel/unorm2.h"
 #include "qel/udata.h"
 #include "qel/utypes.h"
@@ -264,15 +273,139 @@ void printTrees(const UDataMemory *pkg, int32_t count) {
     printf("  (qelinfo items lists every item)\n");
 }
 
+// The result of one of the identifier functions (char buffer), or the
+// error it reported.
+std::string idResult(int32_t (*fn)(const char *, char *, int32_t, UErrorCode *), const char *id) {
+    char buf[512];
+    UErrorCode ec = U_ZERO_ERROR;
+    int32_t n = fn(id, buf, (int32_t)sizeof buf, &ec);
+    if (U_FAILURE(ec) || ec == U_STRING_NOT_TERMINATED_WARNING) {
+        return std::string("(") + u_errorName(ec) + ")";
+    }
+    return std::string(buf, (size_t)n);
+}
+
+std::string toUTF8(const UChar *s, int32_t length) {
+    char buf[2048];
+    UErrorCode ec = U_ZERO_ERROR;
+    int32_t n = 0;
+    u_strToUTF8(buf, (int32_t)sizeof buf, &n, s, length, &ec);
+    return U_SUCCESS(ec) ? std::string(buf, (size_t)n) : std::string("(") + u_errorName(ec) + ")";
+}
+
+// A display name as UTF-8, with a note when the data had no name (the code
+// stands in) or the display locale fell back to another.
+std::string displayResult(int32_t (*fn)(const char *, const char *, UChar *, int32_t, UErrorCode *),
+                          const char *id, const char *display) {
+    UChar buf[1024];
+    UErrorCode ec = U_ZERO_ERROR;
+    int32_t n = fn(id, display, buf, 1024, &ec);
+    if (U_FAILURE(ec)) {
+        return std::string("(") + u_errorName(ec) + ")";
+    }
+    std::string out = toUTF8(buf, n);
+    if (ec == U_USING_DEFAULT_WARNING) {
+        out += "   [codes where the data has no names]";
+    }
+    return out;
+}
+
+const char *layoutName(ULayoutType t) {
+    switch (t) {
+    case ULOC_LAYOUT_LTR: return "left-to-right";
+    case ULOC_LAYOUT_RTL: return "right-to-left";
+    case ULOC_LAYOUT_TTB: return "top-to-bottom";
+    case ULOC_LAYOUT_BTT: return "bottom-to-top";
+    default: return "unknown";
+    }
+}
+
+int localeCommand(int argc, char **argv) {
+    const char *display = nullptr;
+    std::vector<const char *> ids;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--display") == 0 || strcmp(argv[i], "-d") == 0) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "qelinfo: --display needs a locale ID\n");
+                return 2;
+            }
+            display = argv[++i];
+        } else {
+            ids.push_back(argv[i]);
+        }
+    }
+    if (ids.empty()) {
+        fprintf(stderr, "usage: qelinfo locale [--display <display locale>] <locale ID>...\n");
+        return 2;
+    }
+    int status = 0;
+    const char *displayName = display != nullptr ? display : uloc_getDefault();
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const char *id = ids[k];
+        if (k > 0) printf("\n");
+        std::string name = idResult(uloc_getName, id);
+        if (name[0] == '(') {
+            fprintf(stderr, "qelinfo: \"%s\" is not a locale ID %s\n", id, name.c_str());
+            status = 1;
+            continue;
+        }
+        std::string keywords;
+        const char *at = strchr(name.c_str(), '@');
+        if (at != nullptr) keywords = at + 1;
+        char tag[512];
+        UErrorCode ec = U_ZERO_ERROR;
+        int32_t tagLength = uloc_toLanguageTag(id, tag, (int32_t)sizeof tag, FALSE, &ec);
+        std::string tagText = U_SUCCESS(ec) && ec != U_STRING_NOT_TERMINATED_WARNING
+                                  ? std::string(tag, (size_t)tagLength)
+                                  : std::string("(") + u_errorName(ec) + ")";
+        UErrorCode oc = U_ZERO_ERROR, lc = U_ZERO_ERROR;
+        ULayoutType characters = uloc_getCharacterOrientation(id, &oc);
+        ULayoutType lines = uloc_getLineOrientation(id, &lc);
+        const struct {
+            const char *label;
+            std::string value;
+        } rows[] = {
+            {"Locale ID", id},
+            {"Language", idResult(uloc_getLanguage, id)},
+            {"Script", idResult(uloc_getScript, id)},
+            {"Country", idResult(uloc_getCountry, id)},
+            {"Variant", idResult(uloc_getVariant, id)},
+            {"Keywords", keywords},
+            {"Name", name},
+            {"Canonical", idResult(uloc_canonicalize, id)},
+            {"Parent", idResult(uloc_getParent, id)},
+            {"Maximized", idResult(uloc_addLikelySubtags, id)},
+            {"Minimized", idResult(uloc_minimizeSubtags, id)},
+            {"BCP 47 tag", tagText},
+            {"Display locale", displayName},
+            {"Display name", displayResult(uloc_getDisplayName, id, display)},
+            {"  language", displayResult(uloc_getDisplayLanguage, id, display)},
+            {"  script", displayResult(uloc_getDisplayScript, id, display)},
+            {"  country", displayResult(uloc_getDisplayCountry, id, display)},
+            {"  variant", displayResult(uloc_getDisplayVariant, id, display)},
+            {"Characters", U_SUCCESS(oc) ? layoutName(characters) : std::string("(") + u_errorName(oc) + ")"},
+            {"Lines", U_SUCCESS(lc) ? layoutName(lines) : std::string("(") + u_errorName(lc) + ")"},
+        };
+        for (const auto &r : rows) {
+            printf("%-16s%s\n", (std::string(r.label) + ":").c_str(), r.value.c_str());
+        }
+    }
+    u_cleanup();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && strcmp(argv[1], "char") == 0) {
         return charCommand(argc - 2, argv + 2);
     }
+    if (argc >= 2 && strcmp(argv[1], "locale") == 0) {
+        return localeCommand(argc - 2, argv + 2);
+    }
     bool allItems = argc == 2 && strcmp(argv[1], "items") == 0;
     if (argc >= 2 && !allItems) {
-        fprintf(stderr, "usage: qelinfo [items | char <item>...]\n");
+        fprintf(stderr, "usage: qelinfo [items | char <item>... | locale [--display <locale>] <locale ID>...]\n");
         return 2;
     }
     printf("qel common library %s\n", U_QEL_VERSION);
