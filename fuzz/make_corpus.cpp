@@ -814,6 +814,30 @@ void ucnvmbcsStreamCorpus() {
     }
 }
 
+// accept_fuzz: two bytes choosing the available names, a small capacity,
+// then the header.
+void acceptCorpus() {
+    const std::string t = "accept_fuzz";
+    clearTarget(t);
+    const char *const headers[][2] = {
+        {"browser-en", "en-US,en;q=0.9"},
+        {"browser-de", "de-DE,de;q=0.9,en-US;q=0.8,en;q=0.7"},
+        {"browser-zh", "zh-TW,zh;q=0.9,en-US;q=0.8,en;q=0.7"},
+        {"wildcard", "fr-CH, fr;q=0.9, en;q=0.8, de;q=0.7, *;q=0.5"},
+        {"equal-qualities", "fr;q=0.5, de, en;q=0.5"},
+        {"q-zero", "de;q=0, fr;q=0.001"},
+        {"malformed", ";q=1, fr-CA;q=abc, en;q=0.3,,, ;"},
+        {"spaces", "  ja  ;  q = 0.9 ,, , de;q=0.1,"},
+        {"params", "fr;q=0.9;level=1, en;Q=0.2"},
+        {"fallback-chain", "zh-Hant-TW, sr-Latn-RS, en-GB-oxendict"},
+    };
+    for (const auto &h : headers) {
+        Bytes b{0xff, 0x3f, 5};
+        b.insert(b.end(), h[1], h[1] + std::strlen(h[1]));
+        write(t, h[0], b);
+    }
+}
+
 int main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_corpus <corpus folder, fuzz/corpus>\n");
@@ -829,6 +853,7 @@ int main(int argc, char **argv) {
     ucaseCorpus();
     ulocCorpus();
     langtagCorpus();
+    acceptCorpus();
     unamesCorpus();
     unorm2Corpus();
     resdataCorpus();
