@@ -537,6 +537,8 @@ int8_t toUShiftState(const UConverter *cnv) {
 
 void writeToU(UConverter *cnv, const int32_t *cx, uint32_t value, UChar **target, const UChar *targetLimit,
               int32_t **offsets, int32_t sourceIndex, UErrorCode *pErrorCode) {
+    // To-Unicode fallbacks are always used: the round-trip bit is dropped.
+    value = UCNV_EXT_TO_U_MASK_ROUNDTRIP(value);
     if (UCNV_EXT_TO_U_IS_CODE_POINT(value)) {
         ucnv_toUWriteCodePoint(cnv, UCNV_EXT_TO_U_GET_CODE_POINT(value), target, targetLimit, offsets, sourceIndex,
                                pErrorCode);

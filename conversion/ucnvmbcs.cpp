@@ -4,6 +4,8 @@
  */
 #include "conversion/ucnvmbcs.h"
 
+#include <string.h>
+
 #include "conversion/ucnv_ext.h"
 #include "data/ucmndata.h"
 #include "foundation/cmemory.h"
@@ -947,4 +949,40 @@ U_CFUNC_HIDDEN UBool ucnv_MBCSBuildSwappedLFNL(UConverterSharedData *sharedData,
     }
     uprv_free(block);
     return TRUE;
+}
+
+U_CFUNC_HIDDEN const char *ucnv_MBCSExtensionOnlyBase(const uint8_t *raw, int32_t length,
+                                                      const int32_t **pExtension, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return nullptr;
+    int64_t size = length < 0 ? INT32_MAX : length;
+    if (raw == nullptr || ((uintptr_t)raw & 3) != 0 || size < MBCS_HEADER_V4_LENGTH * 4) {
+        *pErrorCode = U_INVALID_TABLE_FORMAT;
+        return nullptr;
+    }
+    const uint32_t *words = (const uint32_t *)raw;
+    int64_t headerLength;
+    if (raw[0] == 4) {
+        headerLength = MBCS_HEADER_V4_LENGTH;
+    } else if (raw[0] == 5 && raw[1] >= 3 && size >= MBCS_HEADER_V5_MIN_LENGTH * 4 &&
+               (words[8] & MBCS_OPT_UNKNOWN_INCOMPATIBLE_MASK) == 0) {
+        headerLength = words[8] & MBCS_OPT_LENGTH_MASK;
+    } else {
+        *pErrorCode = U_INVALID_TABLE_FORMAT;
+        return nullptr;
+    }
+    uint32_t flags = words[6], extOffset = flags >> 8;
+    if ((flags & 0xff) != MBCS_OUTPUT_EXT_ONLY || extOffset == 0 || (extOffset & 3) != 0 ||
+        extOffset < headerLength * 4 + 2 || extOffset >= size ||
+        !ucnv_extCheck((const int32_t *)(raw + extOffset), (int32_t)(size - extOffset))) {
+        *pErrorCode = U_INVALID_TABLE_FORMAT;
+        return nullptr;
+    }
+    const char *name = (const char *)raw + headerLength * 4;
+    const char *end = (const char *)memchr(name, 0, extOffset - (size_t)headerLength * 4);
+    if (end == nullptr || end == name || end - name >= UCNV_MAX_CONVERTER_NAME_LENGTH) {
+        *pErrorCode = U_INVALID_TABLE_FORMAT;
+        return nullptr;
+    }
+    *pExtension = (const int32_t *)(raw + extOffset);
+    return name;
 }

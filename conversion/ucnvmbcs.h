@@ -103,6 +103,17 @@ U_CFUNC_HIDDEN void ucnv_MBCSLoadTable(UConverterSharedData *sharedData, const u
 U_CFUNC_HIDDEN void ucnv_MBCSUnloadTable(UConverterSharedData *sharedData);
 
 /**
+ * Checks an extension-only item (output type 14) of length bytes behind
+ * the static header (-1: unknown): the header, the extension data as
+ * ucnv_MBCSLoadTable checks it, and the base table's name after the
+ * header (invariant characters, NUL-terminated before the extension).
+ * Returns the base name and the extension in *pExtension, or null with
+ * U_INVALID_TABLE_FORMAT.
+ */
+U_CFUNC_HIDDEN const char *ucnv_MBCSExtensionOnlyBase(const uint8_t *raw, int32_t length,
+                                                      const int32_t **pExtension, UErrorCode *pErrorCode);
+
+/**
  * The tables of the ",swaplfnl" option, built once per shared data and
  * published under the global mutex: copies of the state table and the
  * from-Unicode results with EBCDIC LF (0x25) and NL (0x15) swapped, and the

@@ -36,9 +36,104 @@ constexpr uint32_t kDoubleByteMode = 2;
 
 extern const UConverterImpl mbcsUTF8FriendlyImpl;
 
+// An extension-only item: its extension over the base table it names,
+// loaded as the base of this item (depth 2, same package). A DBCS-only item
+// (static header UCNV_DBCS, or UCNV_MBCS of at least two bytes) views the
+// base as double-byte only: an SI/SO base from its double-byte state, a
+// one- and two-byte base through a copy of its state table whose single
+// bytes all lead into a state of illegal entries.
+void loadExtensionOnly(UConverterSharedData *sharedData, UConverterLoadArgs *pArgs, const uint8_t *raw,
+                       UErrorCode *pErrorCode) {
+    const int32_t *extension = nullptr;
+    const char *baseName = ucnv_MBCSExtensionOnlyBase(raw, pArgs->tableLength, &extension, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    if (pArgs->loadDepth != 1) {
+        *pErrorCode = U_INVALID_TABLE_FILE;  // an extension-only base of another item
+        return;
+    }
+    const UConverterStaticData *header = sharedData->staticHeader;
+    if (strcmp(baseName, header->name) == 0) {
+        *pErrorCode = U_INVALID_TABLE_FORMAT;
+        return;
+    }
+    UConverterLoadArgs args = *pArgs;
+    args.loadDepth = 2;
+    args.name = baseName;
+    args.tableLength = -1;
+    UConverterSharedData *base = ucnv_load(&args, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    if (base == nullptr || base->impl == nullptr || base->impl->type != UCNV_MBCS ||
+        base->mbcs.outputKind == MBCS_OUTPUT_EXT_ONLY || base->mbcs.states == nullptr) {
+        ucnv_unload(base);
+        *pErrorCode = U_INVALID_TABLE_FORMAT;
+        return;
+    }
+    if (pArgs->testOnly) {
+        ucnv_unload(base);
+        return;
+    }
+    UConverterMBCSTable &mbcs = sharedData->mbcs;
+    mbcs = base->mbcs;
+    mbcs.baseTable = base;
+    mbcs.extension = extension;
+    mbcs.ownsStateTable = FALSE;
+    mbcs.swappedStates = nullptr;
+    mbcs.swappedFromUResults = nullptr;
+    mbcs.swappedName = nullptr;
+    mbcs.rebuiltResults = nullptr;
+    const UConverterStaticData *baseHeader = base->staticHeader;
+    bool dbcsOnly = header->converterType == UCNV_DBCS ||
+                    (header->converterType == UCNV_MBCS && header->minCharBytes >= 2);
+    if (dbcsOnly) {
+        if (mbcs.outputKind == MBCS_OUTPUT_2_SISO) {
+            int32_t so = mbcs.states[0][0x0e];
+            if (MBCS_ENTRY_IS_FINAL(so) && MBCS_ENTRY_FINAL_ACTION(so) == MBCS_STATE_CHANGE_ONLY &&
+                MBCS_ENTRY_STATE(so) != 0) {
+                mbcs.dbcsOnlyInitialState = (uint8_t)MBCS_ENTRY_STATE(so);
+                mbcs.outputKind = MBCS_OUTPUT_DBCS_ONLY;
+            }
+        } else if (baseHeader->minCharBytes == 1 && baseHeader->maxCharBytes == 2 && mbcs.stateCount <= 127) {
+            int32_t count = mbcs.stateCount;
+            int32_t(*states)[256] = (int32_t(*)[256])uprv_malloc((size_t)(count + 1) * 1024);
+            if (states == nullptr) {
+                uprv_memset(&mbcs, 0, sizeof mbcs);
+                ucnv_unload(base);
+                *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+                return;
+            }
+            uprv_memcpy(states, mbcs.states, (size_t)count * 1024);
+            for (int32_t b = 0; b < 256; ++b) {
+                if (MBCS_ENTRY_IS_FINAL(states[0][b])) {
+                    states[0][b] = (int32_t)((uint32_t)count << 24);  // a transition, offset 0
+                }
+                states[count][b] = (int32_t)(0x80000000u | ((uint32_t)MBCS_STATE_ILLEGAL << 20));
+            }
+            mbcs.states = states;
+            mbcs.stateCount = (uint8_t)(count + 1);
+            mbcs.ownsStateTable = TRUE;
+            mbcs.outputKind = MBCS_OUTPUT_DBCS_ONLY;
+        }
+    }
+    if (mbcs.outputKind == MBCS_OUTPUT_DBCS_ONLY || mbcs.outputKind == MBCS_OUTPUT_2_SISO) {
+        mbcs.asciiRoundTripBits = 0;
+    }
+}
+
 void mbcsLoad(UConverterSharedData *sharedData, UConverterLoadArgs *pArgs, const uint8_t *raw,
               UErrorCode *pErrorCode) {
     if (U_FAILURE(*pErrorCode)) {
+        return;
+    }
+    if ((pArgs->tableLength < 0 || pArgs->tableLength >= MBCS_HEADER_V4_LENGTH * 4) && ((uintptr_t)raw & 3) == 0 &&
+        (reinterpret_cast<const uint32_t *>(raw)[6] & 0xff) == MBCS_OUTPUT_EXT_ONLY) {
+        loadExtensionOnly(sharedData, pArgs, raw, pErrorCode);
+        if (U_SUCCESS(*pErrorCode)) {
+            sharedData->initialToUState = 0;
+        }
         return;
     }
     UDataInfo info;
@@ -58,7 +153,12 @@ void mbcsLoad(UConverterSharedData *sharedData, UConverterLoadArgs *pArgs, const
     }
 }
 
-void mbcsUnload(UConverterSharedData *sharedData) { ucnv_MBCSUnloadTable(sharedData); }
+void mbcsUnload(UConverterSharedData *sharedData) {
+    // The base of an extension-only item owns the tables this one shares.
+    UConverterSharedData *base = sharedData->mbcs.baseTable;
+    ucnv_MBCSUnloadTable(sharedData);
+    ucnv_unload(base);
+}
 
 // Whether s contains t, ignoring ASCII case.
 bool containsIgnoreCase(const char *s, const char *t) {
@@ -336,6 +436,9 @@ void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
     const bool gb18030 = (cnv->options & UCNV_OPTION_GB18030) != 0;
 
     int32_t startState = cnv->stateMode;
+    if (startState == 0 && mbcs.outputKind == MBCS_OUTPUT_DBCS_ONLY) {
+        startState = mbcs.dbcsOnlyInitialState;  // a DBCS-only view of an SI/SO table
+    }
     uint8_t *bytes = cnv->pendingToUBytes;
     int32_t length = cnv->pendingToULength;
 
@@ -382,6 +485,10 @@ void mbcsToUnicode(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode) {
         int32_t action = (int32_t)MBCS_ENTRY_FINAL_ACTION(entry);
         int32_t nextState = (int32_t)MBCS_ENTRY_STATE(entry);
         if (action == MBCS_STATE_CHANGE_ONLY) {
+            if (mbcs.outputKind == MBCS_OUTPUT_DBCS_ONLY) {
+                *pErrorCode = U_ILLEGAL_CHAR_FOUND;  // no SO/SI in a double-byte-only text
+                break;
+            }
             startState = nextState;
             length = 0;
             continue;
@@ -904,7 +1011,8 @@ UChar32 mbcsGetNextUChar(UConverterToUnicodeArgs *pArgs, UErrorCode *pErrorCode)
         *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
         return 0xffff;
     }
-    if (cnv->matchToULength != 0 || cnv->pendingToULength != 0 || (mbcs.unicodeFlags & UCNV_HAS_SURROGATES) != 0) {
+    if (cnv->matchToULength != 0 || cnv->pendingToULength != 0 || (mbcs.unicodeFlags & UCNV_HAS_SURROGATES) != 0 ||
+        mbcs.outputKind == MBCS_OUTPUT_DBCS_ONLY) {
         return UCNV_GET_NEXT_UCHAR_USE_TO_U;
     }
     const int32_t startState = cnv->stateMode;
@@ -959,7 +1067,8 @@ void mbcsToUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs *
     UConverter *cnv = pToUArgs->converter;
     UConverter *utf8 = pFromUArgs->converter;
     // A partial extension match goes on in the general path.
-    if (cnv->pendingToULength != 0 || cnv->matchToULength != 0 || utf8->pendingFromUChar != 0) {
+    if (cnv->pendingToULength != 0 || cnv->matchToULength != 0 || utf8->pendingFromUChar != 0 ||
+        cnv->sharedData->mbcs.outputKind == MBCS_OUTPUT_DBCS_ONLY) {
         *pErrorCode = U_USING_DEFAULT_WARNING;
         return;
     }
