@@ -17,11 +17,6 @@
 
 namespace {
 
-// Hops through explicit "Fallback" strings before a lookup gives up: CLDR's
-// data needs one or two (en_GB -> en_001 -> en); more means a cycle or
-// damaged data.
-constexpr int32_t kMaxExplicitFallbacks = 8;
-
 // The current code for a withdrawn country or language code, or null.
 const char *replacementCode(const char *tableKey, const char *itemKey) {
     ULocTable deprecated, replacement;
@@ -36,17 +31,6 @@ const char *replacementCode(const char *tableKey, const char *itemKey) {
     }
     int16_t row = ulocimp_findIndex(ulocimp_table(deprecated), itemKey);
     return row >= 0 ? ulocimp_table(replacement)[row] : nullptr;
-}
-
-// Copies an explicit fallback locale name (invariant characters, shorter
-// than a full identifier) into name; false for anything else.
-bool fallbackName(const UChar *s, int32_t length, char *name) {
-    if (length <= 0 || length >= ULOC_FULLNAME_CAPACITY || !uprv_isInvariantUString(s, length)) {
-        return false;
-    }
-    u_UCharsToChars(s, name, length);
-    name[length] = 0;
-    return true;
 }
 
 }  // namespace
@@ -68,11 +52,10 @@ U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, 
     }
     *pLength = 0;
     UErrorCode openStatus = U_ZERO_ERROR;
-    UResourceBundle bundle;
-    ures_initStackObject(&bundle);
-    ures_openFillIn(&bundle, path, locale, &openStatus);
+    UResFallbackWalk walk;
+    ures_openFallbackWalk(&walk, path, locale, &openStatus);
     if (U_FAILURE(openStatus)) {
-        ures_close(&bundle);
+        ures_closeFallbackWalk(&walk);
         *pErrorCode = openStatus;
         return nullptr;
     }
@@ -81,13 +64,6 @@ U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, 
         *pErrorCode = openStatus;
     }
 
-    // The locales already asked, so that a chain of explicit fallbacks that
-    // comes back to one of them stops instead of looping.
-    char asked[kMaxExplicitFallbacks + 1][ULOC_FULLNAME_CAPACITY];
-    int32_t askedCount = 0;
-    uprv_strncpy(asked[askedCount], locale != nullptr ? locale : uloc_getDefault(), ULOC_FULLNAME_CAPACITY - 1);
-    asked[askedCount++][ULOC_FULLNAME_CAPACITY - 1] = 0;
-
     UResourceBundle table, subTable;
     ures_initStackObject(&table);
     ures_initStackObject(&subTable);
@@ -95,7 +71,7 @@ U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, 
     UErrorCode failure = U_ZERO_ERROR;
     for (;;) {
         UErrorCode ec = U_ZERO_ERROR;
-        ures_getByKeyWithFallback(&bundle, tableKey, &table, &ec);
+        ures_getByKeyWithFallback(walk.bundle, tableKey, &table, &ec);
         const UResourceBundle *where = &table;
         if (subTableKey != nullptr && U_SUCCESS(ec)) {
             ures_getByKeyWithFallback(&table, subTableKey, &subTable, &ec);
@@ -119,40 +95,20 @@ U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, 
         failure = ec;
         item = nullptr;
         // An explicit fallback names the locale whose data stands in for
-        // this one's (CLDR's parentLocales that are not truncations).
+        // this one's (CLDR's parentLocales that are not truncations); the
+        // walk stops a chain that comes back to a locale it has visited or
+        // runs too long.
         UErrorCode fc = U_ZERO_ERROR;
-        int32_t fallbackLength = 0;
-        const UChar *fallback = ures_getStringByKeyWithFallback(haveTable ? &table : &bundle, "Fallback",
-                                                                &fallbackLength, &fc);
-        if (U_FAILURE(fc)) {
-            break;
-        }
-        char next[ULOC_FULLNAME_CAPACITY];
-        if (!fallbackName(fallback, fallbackLength, next)) {
-            failure = U_INVALID_FORMAT_ERROR;
-            break;
-        }
-        bool seen = false;
-        for (int32_t i = 0; i < askedCount; ++i) {
-            seen = seen || uprv_strcmp(asked[i], next) == 0;
-        }
-        if (seen || askedCount > kMaxExplicitFallbacks) {
-            failure = U_INTERNAL_PROGRAM_ERROR;
-            break;
-        }
-        uprv_strcpy(asked[askedCount++], next);
-        UErrorCode reopen = U_ZERO_ERROR;
-        ures_close(&bundle);
-        ures_initStackObject(&bundle);
-        ures_openFillIn(&bundle, path, next, &reopen);
-        if (U_FAILURE(reopen)) {
-            failure = reopen;
+        if (!ures_followExplicitFallback(&walk, path, haveTable ? &table : walk.bundle, &fc)) {
+            if (U_FAILURE(fc)) {
+                failure = fc;
+            }
             break;
         }
     }
     ures_close(&subTable);
     ures_close(&table);
-    ures_close(&bundle);
+    ures_closeFallbackWalk(&walk);
     if (item == nullptr) {
         *pLength = 0;
         *pErrorCode = U_FAILURE(failure) ? failure : U_MISSING_RESOURCE_ERROR;
