@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -412,6 +413,53 @@ TEST_F(LocDisp, InstalledLocales) {
     u_setDataDirectory(QEL_TEST_DISPDATA_DIR);
     EXPECT_EQ(uloc_countAvailable(), n);
     EXPECT_STREQ(uloc_getAvailable(n - 1), "sr_Latn");
+}
+
+// The first use of each list races from 16 threads: one list is published
+// (the others' copies are freed), every thread sees the same one.
+TEST_F(LocDisp, InstalledListsFirstUseFromManyThreads) {
+    for (int round = 0; round < 4; ++round) {
+        u_cleanup();
+        u_setDataDirectory(QEL_TEST_DISPDATA_DIR);
+        std::vector<std::thread> threads;
+        std::vector<const char *> names(16);
+        std::vector<const Locale *> objects(16);
+        std::vector<const Hashtable *> sets(16);
+        for (int t = 0; t < 16; ++t) {
+            threads.emplace_back([t, &names, &objects, &sets] {
+                int32_t count = 0;
+                switch (t % 3) {
+                case 0:
+                    names[t] = uloc_getAvailable(uloc_countAvailable() - 1);
+                    objects[t] = Locale::getAvailableLocales(count);
+                    sets[t] = LocaleUtility::getAvailableLocaleNames(UnicodeString());
+                    break;
+                case 1:
+                    sets[t] = LocaleUtility::getAvailableLocaleNames(UnicodeString());
+                    objects[t] = Locale::getAvailableLocales(count);
+                    names[t] = uloc_getAvailable(uloc_countAvailable() - 1);
+                    break;
+                default:
+                    objects[t] = Locale::getAvailableLocales(count);
+                    names[t] = uloc_getAvailable(uloc_countAvailable() - 1);
+                    sets[t] = LocaleUtility::getAvailableLocaleNames(UnicodeString());
+                    break;
+                }
+            });
+        }
+        for (std::thread &t : threads) {
+            t.join();
+        }
+        for (int t = 0; t < 16; ++t) {
+            EXPECT_STREQ(names[t], "sr_Latn");
+            EXPECT_EQ(names[t], names[0]);
+            EXPECT_EQ(objects[t], objects[0]);
+            EXPECT_EQ(sets[t], sets[0]);
+        }
+        ASSERT_NE(objects[0], nullptr);
+        EXPECT_STREQ(objects[0][7].getName(), "sr_Latn");
+        EXPECT_EQ(sets[0]->count(), 8);
+    }
 }
 
 // ------------------------------------------------------------ acceptance
