@@ -231,6 +231,13 @@ inline bool canStart(const UConverterMBCSTable &mbcs, int32_t state, uint8_t b) 
     return MBCS_ENTRY_IS_TRANSITION(entry) || MBCS_ENTRY_FINAL_ACTION(entry) != MBCS_STATE_ILLEGAL;
 }
 
+// Whether the eight bytes at p are all ASCII.
+inline bool isASCII8(const uint8_t *p) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return (w & 0x8080808080808080ULL) == 0;
+}
+
 // Where the fast to-Unicode loop writes: UTF-16 units with or without
 // offsets, or UTF-8. fits(u) tells whether BMP code point u has room (the
 // UTF-8 sink also refuses surrogates, which no fast character yields but
@@ -1118,7 +1125,33 @@ void mbcsFromUTF8(UConverterFromUnicodeArgs *pFromUArgs, UConverterToUnicodeArgs
     const uint8_t *sourceLimit = reinterpret_cast<const uint8_t *>(pToUArgs->sourceLimit);
     uint8_t *target = reinterpret_cast<uint8_t *>(pFromUArgs->target);
     const uint8_t *targetLimit = reinterpret_cast<const uint8_t *>(pFromUArgs->targetLimit);
+    const bool asciiRuns = singleByte && mbcs.hasFastIndex;
+    const uint16_t *results = reinterpret_cast<const uint16_t *>(mbcs.fromUResults);
     while (source < sourceLimit) {
+        if (asciiRuns) {
+            // Runs of eight ASCII bytes of a single-byte table: copied where
+            // the table maps ASCII to itself, else through the fast index.
+            while (sourceLimit - source >= 8 && targetLimit - target >= 8 && isASCII8(source)) {
+                if (asciiBits == 0xffffffff) {
+                    memcpy(target, source, 8);
+                } else {
+                    uint32_t low = 0;
+                    for (int32_t k = 0; k < 8; ++k) {
+                        uint32_t r = results[mbcs.singleByteFastIndex[source[k] >> 6] + (source[k] & 0x3f)];
+                        low |= r < minValue;
+                        target[k] = (uint8_t)r;
+                    }
+                    if (low != 0) {
+                        break;  // the bytes written past target are not counted
+                    }
+                }
+                source += 8;
+                target += 8;
+            }
+            if (source >= sourceLimit) {
+                break;
+            }
+        }
         if (target >= targetLimit) {
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             break;

@@ -247,7 +247,8 @@ std::vector<UChar> mappedSample(const std::string &name, size_t count) {
 }
 
 // UTF-8 into each sample table: mapped text with unmappable code points
-// (one of the BMP, one supplementary), a malformed UTF-8 sequence inserted
+// (one of the BMP, one supplementary) and a run of ASCII, a malformed UTF-8
+// sequence inserted
 // at every byte position, converted in two parts at every split point.
 TEST(MbcsDirectUTF8, FromUTF8EqualsThePivot) {
     const char *kIllFormed[] = {"\xe3\x81", "\x80", "\xf0\x9f\x98", "\xed\xa0\x80", "\xc0\xaf"};
@@ -258,6 +259,9 @@ TEST(MbcsDirectUTF8, FromUTF8EqualsThePivot) {
         ASSERT_NE(table.cnv, nullptr) << s.name;
         std::vector<UChar> u = mappedSample(s.name, 24);
         u.insert(u.begin() + (ptrdiff_t)(u.size() / 2), {0x4dc0, 0xd83d, 0xde00});
+        // A run of ASCII longer than the eight-byte steps.
+        static const char kRun[] = "The quick brown fox";
+        u.insert(u.begin() + (ptrdiff_t)(u.size() / 3), kRun, kRun + sizeof kRun - 1);
         std::string text = fromUChars(utf8.cnv, u);
         int k = 0;
         for (size_t at = 0; at <= text.size(); ++at, ++k) {
