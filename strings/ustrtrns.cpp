@@ -1741,7 +1741,33 @@ __attribute__((target("avx2"))) void bulkToUtf8Avx2(const UChar *&src, const UCh
 /* An encoder's bulk loop: well-formed text while it and the buffer hold a round of the worst case. */
 typedef void ToBulkFn(const UChar *&s, const UChar *limit, uint8_t *&d, uint8_t *dLimit);
 
-template <ToBulkFn bulk>
+#if defined(__x86_64__)
+/*
+ * The UTF-8 length of sixteen units without a surrogate (s has 16
+ * readable units): one byte each, one more from U+0080, one more from
+ * U+0800. False, counting nothing, for a block with a surrogate.
+ */
+inline bool utf8LengthOf16(const UChar *s, int32_t &length) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 8));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top5 = _mm_set1_epi16((short)0xf800);
+    const __m128i sur = _mm_set1_epi16((short)0xd800);
+    const __m128i a5 = _mm_and_si128(a, top5), b5 = _mm_and_si128(b, top5);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(a5, sur), _mm_cmpeq_epi16(b5, sur))) != 0) {
+        return false;
+    }
+    const __m128i low9 = _mm_set1_epi16((short)0xff80);
+    const uint32_t ascii = (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(
+        _mm_cmpeq_epi16(_mm_and_si128(a, low9), zero), _mm_cmpeq_epi16(_mm_and_si128(b, low9), zero)));
+    const uint32_t below800 =
+        (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a5, zero), _mm_cmpeq_epi16(b5, zero)));
+    length += 48 - bitCount16(ascii) - bitCount16(below800);
+    return true;
+}
+#endif
+
+template <ToBulkFn bulk, bool vectorCount = false>
 char *toUtf8Body(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar *src,
                  int32_t srcLength, UChar32 subchar, int32_t *pNumSubstitutions,
                  UErrorCode *pErrorCode) {
@@ -1774,7 +1800,22 @@ char *toUtf8Body(char *dest, int32_t destCapacity, int32_t *pDestLength, const U
         putUtf8(d, (uint32_t)c);
     }
     int32_t length = (int32_t)(d - reinterpret_cast<uint8_t *>(dest)) + pending;
+#if defined(__x86_64__)
+    /* Where the vector count may start again: after the block it left to the scalar steps. */
+    const UChar *resume = vectorCount ? s : limit;
+#endif
     while (s < limit) {
+#if defined(__x86_64__)
+        if (s >= resume) {
+            while (limit - s >= 16 && utf8LengthOf16(s, length)) {
+                s += 16;
+            }
+            if (s >= limit) {
+                break;
+            }
+            resume = limit - s > 16 ? s + 16 : limit;
+        }
+#endif
         UChar32 c = *s++;
         if (c < 0x80) {
             ++length;
@@ -1803,13 +1844,13 @@ char *toUtf8(char *dest, int32_t destCapacity, int32_t *pDestLength, const UChar
 #if defined(__x86_64__)
     switch (qel::utfTransformPath()) {
     case qel::UTF_PATH_AVX2:
-        return toUtf8Body<bulkToUtf8Avx2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
+        return toUtf8Body<bulkToUtf8Avx2, true>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                           pNumSubstitutions, pErrorCode);
     case qel::UTF_PATH_SSSE3:
-        return toUtf8Body<bulkToUtf8Ssse3>(dest, destCapacity, pDestLength, src, srcLength, subchar,
+        return toUtf8Body<bulkToUtf8Ssse3, true>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                            pNumSubstitutions, pErrorCode);
     case qel::UTF_PATH_SSE2:
-        return toUtf8Body<bulkToUtf8Sse2>(dest, destCapacity, pDestLength, src, srcLength, subchar,
+        return toUtf8Body<bulkToUtf8Sse2, true>(dest, destCapacity, pDestLength, src, srcLength, subchar,
                                           pNumSubstitutions, pErrorCode);
     default:
         break;

@@ -1303,6 +1303,20 @@ TEST(UtfPaths, BlockSizesWithADisruptionAtEveryPosition) {
                     st = U_ZERO_ERROR;
                     u_strToUTF8(nullptr, 0, &len, u.data(), int32_t(u.size()), &st);
                     ASSERT_EQ(st, wantSubs == 0 ? U_BUFFER_OVERFLOW_ERROR : U_INVALID_CHAR_FOUND);
+                    if (wantSubs == 0) {
+                        ASSERT_EQ(len, int32_t(want.size())) << size << " " << at;
+                    }
+                    // The measuring call with a substitute, and the counting after a buffer that fills early.
+                    for (int32_t cap : {0, 5}) {
+                        std::vector<char> part(size_t(cap) + 1);
+                        st = U_ZERO_ERROR;
+                        len = -7;
+                        subs = -7;
+                        u_strToUTF8WithSub(cap == 0 ? nullptr : part.data(), cap, &len, u.data(), int32_t(u.size()),
+                                           0xfffd, &subs, &st);
+                        ASSERT_EQ(len, int32_t(want.size())) << size << " " << at << " " << cap;
+                        ASSERT_EQ(subs, wantSubs);
+                    }
                 }
             }
         }
