@@ -238,7 +238,8 @@ void fromJavaQel(benchmark::State &state) {
     for (auto _ : state) {
         int32_t len;
         UErrorCode st = U_ZERO_ERROR;
-        u_strFromJavaModifiedUTF8WithSub(out.data(), int32_t(out.size()), &len, s.data(), int32_t(s.size()), -1,
+        // Four-byte forms are ill-formed here (mixed text has them): substituted, as readers of it do.
+        u_strFromJavaModifiedUTF8WithSub(out.data(), int32_t(out.size()), &len, s.data(), int32_t(s.size()), 0xfffd,
                                          nullptr, &st);
         benchmark::DoNotOptimize(len);
         benchmark::ClobberMemory();
