@@ -73,7 +73,16 @@ std::string readMapTable(const std::string &path, MapTable &t, bool headerOnly) 
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         if (key == "name") t.name = rest;
         else if (key == "source") t.sources.push_back(rest);
-        else if (key == "iconv") t.iconvName = rest;
+        else if (key == "iconv") {
+            // "iconv <name> [<bytes before> <bytes after>]"
+            std::istringstream is(rest);
+            std::string before, after;
+            is >> t.iconvName >> before >> after;
+            for (size_t i = 0; i + 1 < before.size(); i += 2)
+                t.iconvBefore.push_back((uint8_t)std::strtoul(before.substr(i, 2).c_str(), nullptr, 16));
+            for (size_t i = 0; i + 1 < after.size(); i += 2)
+                t.iconvAfter.push_back((uint8_t)std::strtoul(after.substr(i, 2).c_str(), nullptr, 16));
+        }
         else if (key == "codepage") t.codepage = std::atoi(rest.c_str());
         else if (key == "bytes") std::istringstream(rest) >> t.minBytes >> t.maxBytes;
         else if (key == "subchar") {
@@ -163,7 +172,7 @@ std::vector<uint8_t> gb18030Algorithmic(uint32_t c) {
 bool inSanitizerSample(const std::string &table) {
 #ifdef QEL_SANITIZER_BUILD
     static const char *const sample[] = {"windows-1252", "ibm-37", "shift_jis", "euc-jp", "big5-hkscs",
-                                         "ibm-1390", "qel-internal-25546", "cns-11643-1992"};
+                                         "ibm-1390", "qel-internal-25546", "cns-11643-1992", "iso-ir-165"};
     for (const char *s : sample)
         if (table == s) return true;
     return false;

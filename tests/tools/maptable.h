@@ -25,6 +25,10 @@ struct MapStateEntry {
 
 struct MapTable {
     std::string name, iconvName;
+    /** A set glibc has only inside a stateful charset (iconvName): the bytes
+        written before and after each code of the set (its designation and
+        SO, then SI); empty for a charset of its own. */
+    std::vector<uint8_t> iconvBefore, iconvAfter;
     std::vector<std::string> sources;
     int minBytes = 0, maxBytes = 0, codepage = 0;
     std::vector<uint8_t> sub;

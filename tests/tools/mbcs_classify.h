@@ -6,6 +6,15 @@
 // committed mapping tables and each other; the expected differences are
 // listed with their reasons in mbcs_iconv_allow.txt (one line each: table,
 // code points, bytes, the table's kind, iconv's kind; "-" for none).
+//
+// A set that glibc has only inside a stateful charset (ISO-IR-165 as the G1
+// set ESC $ ) E of ISO-2022-CN-EXT) is reached through that charset: each
+// code is decoded between the set's designation + SO and SI, and a code point
+// is the set's where the encoder writes it in that wrapping. The encoder picks
+// one set per code point (GB 2312 first, then ISO-IR-165, the CNS 11643
+// planes, ASCII), so a code point it writes in another set says nothing
+// about this one: it round-trips through its one code here when exactly one
+// code decodes to it.
 #ifndef QELTEST_MBCS_CLASSIFY_H
 #define QELTEST_MBCS_CLASSIFY_H
 
@@ -121,6 +130,9 @@ inline bool isSiSo(const MapTable &t) { return t.states[0][0x0E].action == 'c'; 
 struct Sweep {
     std::vector<std::pair<uint64_t, uint64_t>> decoded;
     std::vector<uint64_t> encoded = std::vector<uint64_t>(0x110000, 0);
+    // A set inside a stateful charset: per code point, whether the encoder
+    // wrote it in another of the charset's sets (empty otherwise).
+    std::vector<bool> elsewhere;
 };
 
 // The byte sequences a sweep decodes: every sequence of the structure from
@@ -148,10 +160,20 @@ inline std::vector<Classified> classifySweep(Sweep &s,
         auto it = std::lower_bound(s.decoded.begin(), s.decoded.end(), std::make_pair(bytes, (uint64_t)0));
         return it != s.decoded.end() && it->first == bytes ? it->second : 0;
     };
+    std::vector<uint8_t> decoders;  // per code point, how many codes decode to it (a set inside a charset)
+    if (!s.elsewhere.empty()) {
+        decoders.assign(0x110000, 0);
+        for (auto &d : s.decoded) {
+            std::vector<uint32_t> cps = unpackCps(d.second);
+            if (cps.size() == 1 && decoders[cps[0]] < 255) ++decoders[cps[0]];
+        }
+    }
     std::vector<Classified> out;
     for (auto &d : s.decoded) {
         std::vector<uint32_t> cps = unpackCps(d.second);
-        bool rt = cps.size() == 1 ? s.encoded[cps[0]] == d.first : encodeString && encodeString(cps) == d.first;
+        bool rt = cps.size() == 1 ? s.encoded[cps[0]] == d.first ||
+                                        (!decoders.empty() && s.elsewhere[cps[0]] && decoders[cps[0]] == 1)
+                                  : encodeString && encodeString(cps) == d.first;
         out.push_back({d.second, d.first, rt ? 'r' : 'b'});
     }
     for (uint32_t c = 0; c <= 0x10FFFF; ++c)
@@ -170,11 +192,13 @@ inline Sweep iconvSweep(const MapTable &t) {
     size_t outLength = 0;
     for (const auto &sq : sweepSequences(t)) {
         const std::vector<uint8_t> &seq = sq.first;
-        uint8_t in[8];
+        uint8_t in[32];
         size_t n = 0;
+        for (uint8_t b : t.iconvBefore) in[n++] = b;
         if (sq.second) in[n++] = 0x0E;
         for (uint8_t b : seq) in[n++] = b;
         if (sq.second) in[n++] = 0x0F;
+        for (uint8_t b : t.iconvAfter) in[n++] = b;
         if (!dec.run(in, n, out, outLength) || outLength == 0 || outLength % 4 || outLength > 12) continue;
         std::vector<uint32_t> cps;
         for (size_t i = 0; i < outLength; i += 4)
@@ -182,6 +206,8 @@ inline Sweep iconvSweep(const MapTable &t) {
                           (uint32_t)out[i + 3] << 24);
         s.decoded.push_back({packBytes(seq.data(), seq.size()), packCps(cps)});
     }
+    const size_t before = t.iconvBefore.size(), after = t.iconvAfter.size();
+    if (before) s.elsewhere.assign(0x110000, false);
     for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c == 0xD800) c = 0xE000;
         uint8_t in[4] = {(uint8_t)c, (uint8_t)(c >> 8), (uint8_t)(c >> 16), 0};
@@ -190,6 +216,15 @@ inline Sweep iconvSweep(const MapTable &t) {
         if (isSiSo(t) && outLength >= 3 && out[0] == 0x0E && out[outLength - 1] == 0x0F) {
             ++b;
             outLength -= 2;
+        }
+        if (before) {
+            if (outLength <= before + after || !std::equal(t.iconvBefore.begin(), t.iconvBefore.end(), out) ||
+                !std::equal(t.iconvAfter.begin(), t.iconvAfter.end(), out + outLength - after)) {
+                s.elsewhere[c] = true;
+                continue;
+            }
+            b = out + before;
+            outLength -= before + after;
         }
         if (outLength <= 5) s.encoded[c] = packBytes(b, outLength);
     }

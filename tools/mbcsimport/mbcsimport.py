@@ -9,6 +9,11 @@ Sources, named in every table's provenance lines:
            double-byte code pages, by enumerating every byte sequence of
            the structure and every code point;
   codec    Python's codecs, the same enumeration;
+  iconv-iso2022cnext-g1
+           glibc's iconv(3) on ISO-2022-CN-EXT, for a 94x94 set that glibc
+           has only inside that stateful charset: every two-byte code
+           decoded after the set's G1 designation and SO, every code point
+           encoded and kept where it comes out under that designation;
   derived  a 7-bit double-byte table taken out of another table of this
            list (the ISO-2022 sub-tables).
 The output depends on nothing but the sources: no locale is generated or
@@ -160,13 +165,17 @@ MULTI = {
     "ibm-5478": ("derived", "gb2312:", dbcs_only("21-7e", "21-7e"), {"sub": "2121", "min": "2"}),
     "qel-internal-25546": ("derived", "euc-kr:siso", ISO2022_KR_SISO, {"sub": "2f2e", "sub1": "1a"}),
     "cns-11643-1992": ("derived", "euc-tw:cns", CNS_3BYTE, {"sub": "1a", "max": "3"}),
+    # ISO-IR-165 (GB 2312 with GB 6345.1 and GB 8565.2 added): glibc has it
+    # as the G1 set "ESC $ ) E" of ISO-2022-CN-EXT only. The tests check it
+    # through the same wrapping (iconv name, bytes before and after a code).
+    "iso-ir-165": ("iconv-iso2022cnext-g1", "ISO-2022-CN-EXT:1b242945", dbcs_only("21-7e", "21-7e"),
+                   {"sub": "2121", "min": "2", "check": "ISO-2022-CN-EXT 1B2429450E 0F"}),
 }
 EBCDIC_DBCS = {"IBM930", "IBM933", "IBM935", "IBM937", "IBM939", "IBM1364", "IBM1371", "IBM1388", "IBM1390",
                "IBM1399"}
 # Table converters of the list without a source on a Debian system: the
-# ISO-IR-165 additions to GB 2312 and the LMBCS exceptions table are in
-# neither glibc nor Python.
-NO_SOURCE = {"iso-ir-165", "lmb-excp"}
+# LMBCS exceptions table is in neither glibc nor Python.
+NO_SOURCE = {"lmb-excp"}
 
 
 def charset_list(src_root, folder):
@@ -187,7 +196,7 @@ def charset_list(src_root, folder):
         check = iconv_name if iconv_name != "-" else None
         if name in MULTI:
             k, src, structure, opts = MULTI[name]
-            cs.append((name, k, src or charmap, cp, structure, dict(opts), check))
+            cs.append((name, k, src or charmap, cp, structure, dict(opts), opts.get("check", check)))
         elif charmap != "-":
             pairs = read_charmap(folder, charmap)
             if any(len(bs) != 1 for cps, bs in pairs):
@@ -390,6 +399,52 @@ def enumerate_iconv(charset, states):
                 b = b[1:-1]
             enc[(c,)] = b
     return dec, enc
+
+
+def enumerate_iso2022_g1(charset, designation, states):
+    """A 94x94 set designated to G1 of a stateful ISO-2022 charset: every
+    code decoded as designation SO code SI; every code point encoded, kept
+    (as its two bytes) where the encoder writes it as designation SO code SI
+    and nothing else."""
+    to_u, from_u = Iconv("UTF-32LE", charset), Iconv(charset, "UTF-32LE")
+    dec = {}
+    for seq in sequences(states, 0):
+        u = to_u.run(designation + b"\x0e" + seq + b"\x0f")
+        if u:
+            dec[seq] = tuple(int.from_bytes(u[i:i + 4], "little") for i in range(0, len(u), 4))
+    enc = {}
+    prefix = designation + b"\x0e"
+    for c in list(range(0, 0xD800)) + list(range(0xE000, 0x30000)):
+        b = from_u.run(c.to_bytes(4, "little"))
+        if b and len(b) == len(prefix) + 3 and b.startswith(prefix) and b.endswith(b"\x0f"):
+            enc[(c,)] = b[len(prefix):-1]
+    return dec, enc
+
+
+def classify_g1(name, dec, enc):
+    """Round trips of a G1 set decided by its decoder. The encoder of the
+    whole charset picks one of its sets for each code point (GB 2312 before
+    ISO-IR-165, a CNS 11643 plane, ASCII): a code point it writes under this
+    set's designation round-trips through those bytes; one it writes in
+    another set says nothing about this one, and round-trips through the one
+    code that decodes to it here. Bytes written under the designation that
+    decode to something else are a fallback from Unicode."""
+    decoders = {}
+    for bs, cps in dec.items():
+        decoders.setdefault(cps, []).append(bs)
+    out = {}
+    for bs, cps in dec.items():
+        if cps in enc:
+            out[(cps, bs)] = "r" if enc[cps] == bs else "b"
+        elif len(decoders[cps]) == 1:
+            out[(cps, bs)] = "r"
+        else:
+            fail("%s: %s decodes from %s and is encoded in another set: no round trip to choose"
+                 % (name, cps_text(cps), " ".join(hexb(b) for b in sorted(decoders[cps]))))
+    for cps, bs in enc.items():
+        if dec.get(bs) != cps:
+            out[(cps, bs)] = "f"
+    return out
 
 
 def enumerate_iconv_job(job):
@@ -615,6 +670,14 @@ def main(argv):
         elif kind == "iconv":
             maps = classify_enumeration(*enumerated[src])
             prov = ["glibc iconv %s, every byte sequence of the structure and every code point up to U+2FFFF" % src]
+        elif kind == "iconv-iso2022cnext-g1":
+            charset, _, designation = src.partition(":")
+            dec, enc = enumerate_iso2022_g1(charset, bytes.fromhex(designation), parse_structure(structure))
+            maps = classify_g1(name, dec, enc)
+            prov = ["glibc iconv %s, the set designated to G1 by %s and invoked by SO: every two-byte code "
+                    "21..7E x 21..7E decoded, every code point up to U+2FFFF encoded; a code point the encoder "
+                    "writes in another set (GB 2312, a CNS 11643 plane, ASCII) round-trips through the one code "
+                    "that decodes to it here" % (charset, " ".join("%02X" % b for b in bytes.fromhex(designation)))]
         elif kind == "codec":
             maps = classify_enumeration(*enumerate_codec(src, parse_structure(structure)))
             prov = ["Python codec %s, every byte sequence of the structure and every code point up to U+2FFFF" % src]
