@@ -53,8 +53,9 @@ U_CFUNC const char *ulocimp_platformDefaultID(char *buffer, int32_t capacity);
  * ZR, ...) and "Languages" (in, iw, ji, jw) are tried as their
  * replacements, and then an explicit "Fallback" string of the table (or
  * of the bundle, when the table is missing) names the locale to look in
- * next: a chain of at most 8 such hops that never comes back to a locale
- * already asked (U_INTERNAL_PROGRAM_ERROR). Returns the string, NUL-
+ * next (ures_followExplicitFallback): a chain that comes back to a locale
+ * already asked stops with U_INTERNAL_PROGRAM_ERROR, one longer than
+ * URES_MAX_EXPLICIT_FALLBACK hops with U_TOO_MANY_ALIASES_ERROR. Returns the string, NUL-
  * terminated, with its length in *pLength; it stays valid until u_cleanup.
  * On failure returns null with the lookup's error. A warning of opening
  * the bundle (U_USING_DEFAULT_WARNING, or U_USING_FALLBACK_WARNING unless
