@@ -208,6 +208,27 @@ UBool NoopNormalizer2::isInert(UChar32) const { return true; }
 // ---------------------------------------------------------------------------
 // FilteredNormalizer2
 
+namespace {
+
+// Splits s into alternating spans of code points in the filter set and not
+// in it, beginning with the kind spanCondition names (an empty first span
+// included); visit(start, limit, inSet) sees each in order and stops the
+// walk by returning false. Returns whether it saw them all.
+template <typename Visit>
+bool forEachSpan(const UnicodeSet &set, const UnicodeString &s, USetSpanCondition spanCondition, Visit visit) {
+    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
+        int32_t spanLimit =
+            prevSpanLimit + set.span(s.getBuffer() + prevSpanLimit, s.length() - prevSpanLimit, spanCondition);
+        bool inSet = spanCondition != USET_SPAN_NOT_CONTAINED;
+        if (!visit(prevSpanLimit, spanLimit, inSet)) return false;
+        spanCondition = inSet ? USET_SPAN_NOT_CONTAINED : USET_SPAN_SIMPLE;
+        prevSpanLimit = spanLimit;
+    }
+    return true;
+}
+
+}  // namespace
+
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(FilteredNormalizer2)
 
 FilteredNormalizer2::~FilteredNormalizer2() {}
@@ -231,22 +252,15 @@ UnicodeString &FilteredNormalizer2::normalize(const UnicodeString &src, UnicodeS
 UnicodeString &FilteredNormalizer2::normalize(const UnicodeString &src, UnicodeString &dest,
                                               USetSpanCondition spanCondition, UErrorCode &errorCode) const {
     UnicodeString tempDest;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < src.length();) {
-        int32_t spanLimit = prevSpanLimit + set.span(src.getBuffer() + prevSpanLimit, src.length() - prevSpanLimit,
-                                                     spanCondition);
-        int32_t spanLength = spanLimit - prevSpanLimit;
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            if (spanLength != 0) dest.append(src, prevSpanLimit, spanLength);
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            if (spanLength != 0) {
-                dest.append(norm2.normalize(src.tempSubStringBetween(prevSpanLimit, spanLimit), tempDest, errorCode));
-                if (U_FAILURE(errorCode)) break;
-            }
-            spanCondition = USET_SPAN_NOT_CONTAINED;
+    forEachSpan(set, src, spanCondition, [&](int32_t start, int32_t limit, bool inSet) {
+        if (start == limit) return true;
+        if (!inSet) {
+            dest.append(src, start, limit - start);
+            return true;
         }
-        prevSpanLimit = spanLimit;
-    }
+        dest.append(norm2.normalize(src.tempSubStringBetween(start, limit), tempDest, errorCode));
+        return U_SUCCESS(errorCode);
+    });
     if (dest.isBogus() && U_SUCCESS(errorCode)) errorCode = U_MEMORY_ALLOCATION_ERROR;
     return dest;
 }
@@ -310,59 +324,42 @@ UnicodeString &FilteredNormalizer2::normalizeSecondAndAppend(UnicodeString &firs
 UBool FilteredNormalizer2::isNormalized(const UnicodeString &s, UErrorCode &errorCode) const {
     uprv_checkCanGetBuffer(s, errorCode);
     if (U_FAILURE(errorCode)) return false;
-    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
-        int32_t spanLimit = prevSpanLimit + set.span(s.getBuffer() + prevSpanLimit, s.length() - prevSpanLimit, spanCondition);
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            if (!norm2.isNormalized(s.tempSubStringBetween(prevSpanLimit, spanLimit), errorCode) ||
-                U_FAILURE(errorCode))
-                return false;
-            spanCondition = USET_SPAN_NOT_CONTAINED;
-        }
-        prevSpanLimit = spanLimit;
-    }
-    return true;
+    return forEachSpan(set, s, USET_SPAN_SIMPLE, [&](int32_t start, int32_t limit, bool inSet) {
+        return !inSet || (norm2.isNormalized(s.tempSubStringBetween(start, limit), errorCode) && U_SUCCESS(errorCode));
+    });
 }
 
 UNormalizationCheckResult FilteredNormalizer2::quickCheck(const UnicodeString &s, UErrorCode &errorCode) const {
     uprv_checkCanGetBuffer(s, errorCode);
     if (U_FAILURE(errorCode)) return UNORM_MAYBE;
     UNormalizationCheckResult result = UNORM_YES;
-    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
-        int32_t spanLimit = prevSpanLimit + set.span(s.getBuffer() + prevSpanLimit, s.length() - prevSpanLimit, spanCondition);
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            UNormalizationCheckResult qcResult = norm2.quickCheck(s.tempSubStringBetween(prevSpanLimit, spanLimit), errorCode);
-            if (U_FAILURE(errorCode) || qcResult == UNORM_NO) return qcResult;
-            if (qcResult == UNORM_MAYBE) result = qcResult;
-            spanCondition = USET_SPAN_NOT_CONTAINED;
+    forEachSpan(set, s, USET_SPAN_SIMPLE, [&](int32_t start, int32_t limit, bool inSet) {
+        if (!inSet) return true;
+        UNormalizationCheckResult qcResult = norm2.quickCheck(s.tempSubStringBetween(start, limit), errorCode);
+        if (U_FAILURE(errorCode) || qcResult == UNORM_NO) {
+            result = qcResult;
+            return false;
         }
-        prevSpanLimit = spanLimit;
-    }
+        if (qcResult == UNORM_MAYBE) result = qcResult;
+        return true;
+    });
     return result;
 }
 
 int32_t FilteredNormalizer2::spanQuickCheckYes(const UnicodeString &s, UErrorCode &errorCode) const {
     uprv_checkCanGetBuffer(s, errorCode);
     if (U_FAILURE(errorCode)) return 0;
-    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
-        int32_t spanLimit = prevSpanLimit + set.span(s.getBuffer() + prevSpanLimit, s.length() - prevSpanLimit, spanCondition);
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            int32_t yesLimit =
-                prevSpanLimit + norm2.spanQuickCheckYes(s.tempSubStringBetween(prevSpanLimit, spanLimit), errorCode);
-            if (U_FAILURE(errorCode) || yesLimit < spanLimit) return yesLimit;
-            spanCondition = USET_SPAN_NOT_CONTAINED;
+    int32_t result = s.length();
+    forEachSpan(set, s, USET_SPAN_SIMPLE, [&](int32_t start, int32_t limit, bool inSet) {
+        if (!inSet) return true;
+        int32_t yesLimit = start + norm2.spanQuickCheckYes(s.tempSubStringBetween(start, limit), errorCode);
+        if (U_FAILURE(errorCode) || yesLimit < limit) {
+            result = yesLimit;
+            return false;
         }
-        prevSpanLimit = spanLimit;
-    }
-    return s.length();
+        return true;
+    });
+    return result;
 }
 
 UBool FilteredNormalizer2::hasBoundaryBefore(UChar32 c) const { return !set.contains(c) || norm2.hasBoundaryBefore(c); }
@@ -433,50 +430,59 @@ const Norm2AllModes *Norm2AllModes::getNFKC_CFInstance(UErrorCode &errorCode) {
     return TriStateSingletonWrapper<Norm2AllModes>(nfkc_cfSingleton).getInstance(createAllModes, "nfkc_cf", errorCode);
 }
 
+namespace {
+
+// A mode of a data item, or null when the item did not load.
+template <typename Mode>
+const Normalizer2 *modeOf(const Norm2AllModes *allModes, Mode Norm2AllModes::*mode) {
+    return allModes != nullptr ? &(allModes->*mode) : nullptr;
+}
+
+// The FCD mode needs the FCD trie, built on first use.
+const Normalizer2 *fcdModeOf(const Norm2AllModes *allModes, UErrorCode &errorCode) {
+    if (allModes == nullptr) return nullptr;
+    allModes->impl.getFCDTrie(errorCode);
+    return U_SUCCESS(errorCode) ? &allModes->fcd : nullptr;
+}
+
+const Normalizer2Impl *implOf(const Norm2AllModes *allModes) {
+    return allModes != nullptr ? &allModes->impl : nullptr;
+}
+
+}  // namespace
+
 const Normalizer2 *Normalizer2Factory::getNFCInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFCInstance(errorCode);
-    return m != nullptr ? &m->comp : nullptr;
+    return modeOf(Norm2AllModes::getNFCInstance(errorCode), &Norm2AllModes::comp);
 }
 const Normalizer2 *Normalizer2Factory::getNFDInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFCInstance(errorCode);
-    return m != nullptr ? &m->decomp : nullptr;
+    return modeOf(Norm2AllModes::getNFCInstance(errorCode), &Norm2AllModes::decomp);
 }
 const Normalizer2 *Normalizer2Factory::getFCDInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFCInstance(errorCode);
-    if (m == nullptr) return nullptr;
-    m->impl.getFCDTrie(errorCode);
-    return U_SUCCESS(errorCode) ? &m->fcd : nullptr;
+    return fcdModeOf(Norm2AllModes::getNFCInstance(errorCode), errorCode);
 }
 const Normalizer2 *Normalizer2Factory::getFCCInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFCInstance(errorCode);
-    return m != nullptr ? &m->fcc : nullptr;
+    return modeOf(Norm2AllModes::getNFCInstance(errorCode), &Norm2AllModes::fcc);
 }
 const Normalizer2 *Normalizer2Factory::getNFKCInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFKCInstance(errorCode);
-    return m != nullptr ? &m->comp : nullptr;
+    return modeOf(Norm2AllModes::getNFKCInstance(errorCode), &Norm2AllModes::comp);
 }
 const Normalizer2 *Normalizer2Factory::getNFKDInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFKCInstance(errorCode);
-    return m != nullptr ? &m->decomp : nullptr;
+    return modeOf(Norm2AllModes::getNFKCInstance(errorCode), &Norm2AllModes::decomp);
 }
 const Normalizer2 *Normalizer2Factory::getNFKC_CFInstance(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFKC_CFInstance(errorCode);
-    return m != nullptr ? &m->comp : nullptr;
+    return modeOf(Norm2AllModes::getNFKC_CFInstance(errorCode), &Norm2AllModes::comp);
 }
 const Normalizer2 *Normalizer2Factory::getNoopInstance(UErrorCode &errorCode) {
     return SimpleSingletonWrapper<Normalizer2>(noopSingleton).getInstance(createNoop, nullptr, errorCode);
 }
 const Normalizer2Impl *Normalizer2Factory::getNFCImpl(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFCInstance(errorCode);
-    return m != nullptr ? &m->impl : nullptr;
+    return implOf(Norm2AllModes::getNFCInstance(errorCode));
 }
 const Normalizer2Impl *Normalizer2Factory::getNFKCImpl(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFKCInstance(errorCode);
-    return m != nullptr ? &m->impl : nullptr;
+    return implOf(Norm2AllModes::getNFKCInstance(errorCode));
 }
 const Normalizer2Impl *Normalizer2Factory::getNFKC_CFImpl(UErrorCode &errorCode) {
-    const Norm2AllModes *m = Norm2AllModes::getNFKC_CFInstance(errorCode);
-    return m != nullptr ? &m->impl : nullptr;
+    return implOf(Norm2AllModes::getNFKC_CFInstance(errorCode));
 }
 
 const Normalizer2 *Normalizer2Factory::getInstance(UNormalizationMode mode, UErrorCode &errorCode) {
@@ -526,8 +532,7 @@ const Normalizer2 *Normalizer2::getInstance(const char *packageName, const char 
     case UNORM2_DECOMPOSE:
         return &allModes->decomp;
     case UNORM2_FCD:
-        allModes->impl.getFCDTrie(errorCode);
-        return U_SUCCESS(errorCode) ? &allModes->fcd : nullptr;
+        return fcdModeOf(allModes, errorCode);
     case UNORM2_COMPOSE_CONTIGUOUS:
         return &allModes->fcc;
     default:
@@ -595,6 +600,21 @@ int32_t normalizeSecondAndAppend(const UNormalizer2 *norm2, UChar *first, int32_
     return firstString.extract(first, firstCapacity, *pErrorCode);
 }
 
+// unorm2_isNormalized, unorm2_quickCheck and unorm2_spanQuickCheckYes: the
+// argument checks, then check on a read-only alias of the string; failure
+// returns failed.
+template <typename Result, typename Check>
+Result checkString(const UNormalizer2 *norm2, const UChar *s, int32_t length, UErrorCode *pErrorCode, Result failed,
+                   Check check) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return failed;
+    if ((s == nullptr && length != 0) || length < -1 || norm2 == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return failed;
+    }
+    UnicodeString sString(length < 0, s, length);
+    return check(sString);
+}
+
 }  // namespace
 
 U_CAPI const UNormalizer2 *U_EXPORT2 unorm2_getInstance(const char *packageName, const char *name,
@@ -657,35 +677,21 @@ U_CAPI int32_t U_EXPORT2 unorm2_append(const UNormalizer2 *norm2, UChar *first, 
 
 U_CAPI UBool U_EXPORT2 unorm2_isNormalized(const UNormalizer2 *norm2, const UChar *s, int32_t length,
                                            UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return false;
-    if ((s == nullptr && length != 0) || length < -1 || norm2 == nullptr) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return false;
-    }
-    UnicodeString sString(length < 0, s, length);
-    return toN2(norm2)->isNormalized(sString, *pErrorCode);
+    return checkString(norm2, s, length, pErrorCode, (UBool)FALSE,
+                       [&](const UnicodeString &sString) { return toN2(norm2)->isNormalized(sString, *pErrorCode); });
 }
 
 U_CAPI UNormalizationCheckResult U_EXPORT2 unorm2_quickCheck(const UNormalizer2 *norm2, const UChar *s,
                                                              int32_t length, UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return UNORM_NO;
-    if ((s == nullptr && length != 0) || length < -1 || norm2 == nullptr) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return UNORM_NO;
-    }
-    UnicodeString sString(length < 0, s, length);
-    return toN2(norm2)->quickCheck(sString, *pErrorCode);
+    return checkString(norm2, s, length, pErrorCode, UNORM_NO,
+                       [&](const UnicodeString &sString) { return toN2(norm2)->quickCheck(sString, *pErrorCode); });
 }
 
 U_CAPI int32_t U_EXPORT2 unorm2_spanQuickCheckYes(const UNormalizer2 *norm2, const UChar *s, int32_t length,
                                                   UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
-    if ((s == nullptr && length != 0) || length < -1 || norm2 == nullptr) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    UnicodeString sString(length < 0, s, length);
-    return toN2(norm2)->spanQuickCheckYes(sString, *pErrorCode);
+    return checkString(norm2, s, length, pErrorCode, (int32_t)0, [&](const UnicodeString &sString) {
+        return toN2(norm2)->spanQuickCheckYes(sString, *pErrorCode);
+    });
 }
 
 U_CAPI UBool U_EXPORT2 unorm2_hasBoundaryBefore(const UNormalizer2 *norm2, UChar32 c) {

@@ -820,6 +820,41 @@ uint8_t Normalizer2Impl::getTrailCCFromCompYesAndZeroCC(const UChar *cpStart, co
     return (uint8_t)(*getMapping(prevNorm16) >> 8);
 }
 
+// The run from src of code points that composition leaves as they are,
+// with ccc 0 (isCompYesAndZeroCC), shared by compose and its quick check:
+// below minNoMaybeCP without a lookup, otherwise by their norm16. A lead
+// surrogate of a block that is not all inert has a single-lead value that
+// stops the run; an unpaired surrogate is inert (norm16 0). Returns the
+// run's end: limit, or the first other code point, which is left in c with
+// its norm16. (decompose keeps its own copy of this loop for the other
+// test: folded into a template, gcc compiles it to a slower loop there.)
+inline const UChar *Normalizer2Impl::skipCompYesAndZeroCCRun(const UChar *src, const UChar *limit, UChar32 &c,
+                                                             uint16_t &norm16) const {
+    UChar32 minNoMaybeCP = minCompNoMaybeCP;
+    while (src != limit) {
+        if ((c = *src) < minNoMaybeCP ||
+            isCompYesAndZeroCC(norm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c))) {
+            ++src;
+        } else if (!U16_IS_LEAD(c)) {
+            break;
+        } else {
+            UChar c2;
+            if (src + 1 != limit && U16_IS_TRAIL(c2 = src[1])) {
+                c = U16_GET_SUPPLEMENTARY(c, c2);
+                norm16 = UTRIE2_GET16_FROM_SUPP(normTrie, c);
+            } else {
+                norm16 = 0;
+            }
+            if (isCompYesAndZeroCC(norm16)) {
+                src += U16_LENGTH(c);
+            } else {
+                break;
+            }
+        }
+    }
+    return src;
+}
+
 UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyContiguous, UBool doCompose,
                                ReorderingBuffer &buffer, UErrorCode &errorCode) const {
     UChar32 minNoMaybeCP = minCompNoMaybeCP;
@@ -837,27 +872,8 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
     uint8_t checkCC = 0;  // check mode: the ccc of the previous character
     for (;;) {
         // The run of characters that are composition-yes with ccc 0.
-        for (prevSrc = src; src != limit;) {
-            if ((c = *src) < minNoMaybeCP ||
-                isCompYesAndZeroCC(norm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c))) {
-                ++src;
-            } else if (!U16_IS_LEAD(c)) {
-                break;
-            } else {
-                UChar c2;
-                if (src + 1 != limit && U16_IS_TRAIL(c2 = src[1])) {
-                    c = U16_GET_SUPPLEMENTARY(c, c2);
-                    norm16 = UTRIE2_GET16_FROM_SUPP(normTrie, c);
-                } else {
-                    norm16 = 0;
-                }
-                if (isCompYesAndZeroCC(norm16)) {
-                    src += U16_LENGTH(c);
-                } else {
-                    break;
-                }
-            }
-        }
+        prevSrc = src;
+        src = skipCompYesAndZeroCCRun(src, limit, c, norm16);
         if (src != prevSrc) {
             if (doCompose && !buffer.appendZeroCC(prevSrc, src, errorCode)) break;
             // The run's last character may combine with what follows.
@@ -973,28 +989,9 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
     uint8_t prevCC = 0;
     UBool afterRun = src != origin;  // the previous character was composition-yes with ccc 0
     for (;;) {
-        for (prevSrc = src;;) {
-            if (src == limit) return src;
-            if ((c = *src) < minNoMaybeCP ||
-                isCompYesAndZeroCC(norm16 = UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c))) {
-                ++src;
-            } else if (!U16_IS_LEAD(c)) {
-                break;
-            } else {
-                UChar c2;
-                if (src + 1 != limit && U16_IS_TRAIL(c2 = src[1])) {
-                    c = U16_GET_SUPPLEMENTARY(c, c2);
-                    norm16 = UTRIE2_GET16_FROM_SUPP(normTrie, c);
-                } else {
-                    norm16 = 0;
-                }
-                if (isCompYesAndZeroCC(norm16)) {
-                    src += U16_LENGTH(c);
-                } else {
-                    break;
-                }
-            }
-        }
+        prevSrc = src;
+        src = skipCompYesAndZeroCCRun(src, limit, c, norm16);
+        if (src == limit) return src;
         if (src != prevSrc) {
             prevBoundary = src - 1;
             if (U16_IS_TRAIL(*prevBoundary) && prevSrc < prevBoundary && U16_IS_LEAD(*(prevBoundary - 1))) --prevBoundary;
@@ -1025,26 +1022,42 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
     }
 }
 
+namespace {
+
+// Appending normalized text to a buffer that holds normalized text: the
+// buffer's text from its last boundary and the source's up to its first
+// boundary are normalized again together (normalize writes into the
+// buffer), and src moves past them. False on failure.
+template <typename NextBoundary, typename PreviousBoundary, typename Normalize>
+bool normalizeSeam(const UChar *&src, const UChar *limit, ReorderingBuffer &buffer, UErrorCode &errorCode,
+                   NextBoundary nextBoundary, PreviousBoundary previousBoundary, Normalize normalize) {
+    if (buffer.isEmpty()) return true;
+    const UChar *firstBoundaryInSrc = nextBoundary(src, limit);
+    if (src == firstBoundaryInSrc) return true;
+    const UChar *lastBoundaryInDest = previousBoundary(buffer.getStart(), buffer.getLimit());
+    UnicodeString middle(lastBoundaryInDest, (int32_t)(buffer.getLimit() - lastBoundaryInDest));
+    buffer.removeSuffix((int32_t)(buffer.getLimit() - lastBoundaryInDest));
+    middle.append(src, (int32_t)(firstBoundaryInSrc - src));
+    if (middle.isBogus()) {
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
+    const UChar *middleStart = middle.getBuffer();
+    normalize(middleStart, middleStart + middle.length());
+    if (U_FAILURE(errorCode)) return false;
+    src = firstBoundaryInSrc;
+    return true;
+}
+
+}  // namespace
+
 void Normalizer2Impl::composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose, UBool onlyContiguous,
                                        ReorderingBuffer &buffer, UErrorCode &errorCode) const {
     if (limit == nullptr) limit = u_strchr(src, 0);
-    if (!buffer.isEmpty()) {
-        const UChar *firstBoundaryInSrc = findNextCompBoundary(src, limit);
-        if (src != firstBoundaryInSrc) {
-            const UChar *lastBoundaryInDest = findPreviousCompBoundary(buffer.getStart(), buffer.getLimit());
-            UnicodeString middle(lastBoundaryInDest, (int32_t)(buffer.getLimit() - lastBoundaryInDest));
-            buffer.removeSuffix((int32_t)(buffer.getLimit() - lastBoundaryInDest));
-            middle.append(src, (int32_t)(firstBoundaryInSrc - src));
-            if (middle.isBogus()) {
-                errorCode = U_MEMORY_ALLOCATION_ERROR;
-                return;
-            }
-            const UChar *middleStart = middle.getBuffer();
-            compose(middleStart, middleStart + middle.length(), onlyContiguous, true, buffer, errorCode);
-            if (U_FAILURE(errorCode)) return;
-            src = firstBoundaryInSrc;
-        }
-    }
+    auto next = [this](const UChar *p, const UChar *q) { return findNextCompBoundary(p, q); };
+    auto previous = [this](const UChar *p, const UChar *q) { return findPreviousCompBoundary(p, q); };
+    auto normalize = [&](const UChar *p, const UChar *q) { compose(p, q, onlyContiguous, true, buffer, errorCode); };
+    if (!normalizeSeam(src, limit, buffer, errorCode, next, previous, normalize)) return;
     if (doCompose) {
         compose(src, limit, onlyContiguous, true, buffer, errorCode);
     } else {
@@ -1209,23 +1222,10 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit, Reor
 void Normalizer2Impl::makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
                                        ReorderingBuffer &buffer, UErrorCode &errorCode) const {
     if (limit == nullptr) limit = u_strchr(src, 0);
-    if (!buffer.isEmpty()) {
-        const UChar *firstBoundaryInSrc = findNextFCDBoundary(src, limit);
-        if (src != firstBoundaryInSrc) {
-            const UChar *lastBoundaryInDest = findPreviousFCDBoundary(buffer.getStart(), buffer.getLimit());
-            UnicodeString middle(lastBoundaryInDest, (int32_t)(buffer.getLimit() - lastBoundaryInDest));
-            buffer.removeSuffix((int32_t)(buffer.getLimit() - lastBoundaryInDest));
-            middle.append(src, (int32_t)(firstBoundaryInSrc - src));
-            if (middle.isBogus()) {
-                errorCode = U_MEMORY_ALLOCATION_ERROR;
-                return;
-            }
-            const UChar *middleStart = middle.getBuffer();
-            makeFCD(middleStart, middleStart + middle.length(), &buffer, errorCode);
-            if (U_FAILURE(errorCode)) return;
-            src = firstBoundaryInSrc;
-        }
-    }
+    auto next = [this](const UChar *p, const UChar *q) { return findNextFCDBoundary(p, q); };
+    auto previous = [this](const UChar *p, const UChar *q) { return findPreviousFCDBoundary(p, q); };
+    auto normalize = [&](const UChar *p, const UChar *q) { makeFCD(p, q, &buffer, errorCode); };
+    if (!normalizeSeam(src, limit, buffer, errorCode, next, previous, normalize)) return;
     if (doMakeFCD) {
         makeFCD(src, limit, &buffer, errorCode);
     } else {

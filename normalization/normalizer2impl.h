@@ -186,6 +186,7 @@ private:
     UBool isMostDecompYesAndZeroCC(uint16_t norm16) const {
         return norm16 < minYesNo || norm16 == norm2layout::MIN_NORMAL_MAYBE_YES || norm16 == norm2layout::JAMO_VT;
     }
+    const UChar *skipCompYesAndZeroCCRun(const UChar *src, const UChar *limit, UChar32 &c, uint16_t &norm16) const;
 
     struct ValidationContext {
         const Normalizer2Impl *impl;
