@@ -102,7 +102,11 @@ U_CAPI int32_t U_EXPORT2 T_CString_stringToInteger(const char *integerString, in
     return (int32_t)(uint32_t)strtoul(integerString, &end, radix);
 }
 
-U_CAPI int U_EXPORT2 T_CString_stricmp(const char *str1, const char *str2) {
+namespace {
+
+// ASCII case-insensitive comparison of at most n characters, or of the
+// whole strings when bounded is false; a null string sorts first.
+int compareIgnoringASCIICase(const char *str1, const char *str2, uint32_t n, bool bounded) {
     if (str1 == nullptr) {
         return str2 == nullptr ? 0 : -1;
     }
@@ -110,6 +114,12 @@ U_CAPI int U_EXPORT2 T_CString_stricmp(const char *str1, const char *str2) {
         return 1;
     }
     for (;;) {
+        if (bounded) {
+            if (n == 0) {
+                return 0;
+            }
+            --n;
+        }
         uint8_t c1 = (uint8_t)*str1, c2 = (uint8_t)*str2;
         if (c1 == 0) {
             return c2 == 0 ? 0 : -1;
@@ -127,30 +137,14 @@ U_CAPI int U_EXPORT2 T_CString_stricmp(const char *str1, const char *str2) {
     }
 }
 
+}  // namespace
+
+U_CAPI int U_EXPORT2 T_CString_stricmp(const char *str1, const char *str2) {
+    return compareIgnoringASCIICase(str1, str2, 0, false);
+}
+
 U_CAPI int U_EXPORT2 T_CString_strnicmp(const char *str1, const char *str2, uint32_t n) {
-    if (str1 == nullptr) {
-        return str2 == nullptr ? 0 : -1;
-    }
-    if (str2 == nullptr) {
-        return 1;
-    }
-    for (; n > 0; --n) {
-        uint8_t c1 = (uint8_t)*str1, c2 = (uint8_t)*str2;
-        if (c1 == 0) {
-            return c2 == 0 ? 0 : -1;
-        }
-        if (c2 == 0) {
-            return 1;
-        }
-        c1 = (uint8_t)uprv_asciitolower((char)c1);
-        c2 = (uint8_t)uprv_asciitolower((char)c2);
-        if (c1 != c2) {
-            return (int)c1 - (int)c2;
-        }
-        ++str1;
-        ++str2;
-    }
-    return 0;
+    return compareIgnoringASCIICase(str1, str2, n, true);
 }
 
 U_CAPI char *U_EXPORT2 uprv_strdup(const char *src) {
