@@ -128,32 +128,36 @@ void done(benchmark::State &state, const std::string &s) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.size()));
 }
 
-void fromUtf8Qel(benchmark::State &state) {
-    const std::string &s = text(int(state.range(0)));
-    if (!ready(state, s)) return;
-    std::vector<UChar> out(s.size() + 1);
+// Runs one of the library's transformations over the whole corpus s per
+// iteration: convert(out, capacity, &length, &status) writes into a buffer
+// of outUnits units of type Unit.
+template <typename Unit, typename Convert>
+void qelRun(benchmark::State &state, const std::string &s, size_t outUnits, Convert convert) {
+    std::vector<Unit> out(outUnits);
     for (auto _ : state) {
         int32_t len;
         UErrorCode st = U_ZERO_ERROR;
-        u_strFromUTF8(out.data(), int32_t(out.size()), &len, s.data(), int32_t(s.size()), &st);
+        convert(out.data(), int32_t(out.size()), &len, &st);
         benchmark::DoNotOptimize(len);
         benchmark::ClobberMemory();
     }
     done(state, s);
 }
 
+void fromUtf8Qel(benchmark::State &state) {
+    const std::string &s = text(int(state.range(0)));
+    if (!ready(state, s)) return;
+    qelRun<UChar>(state, s, s.size() + 1, [&](UChar *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strFromUTF8(out, capacity, len, s.data(), int32_t(s.size()), st);
+    });
+}
+
 void fromUtf8LenientQel(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
     if (!ready(state, s)) return;
-    std::vector<UChar> out(s.size() + 1);
-    for (auto _ : state) {
-        int32_t len;
-        UErrorCode st = U_ZERO_ERROR;
-        u_strFromUTF8Lenient(out.data(), int32_t(out.size()), &len, s.data(), int32_t(s.size()), &st);
-        benchmark::DoNotOptimize(len);
-        benchmark::ClobberMemory();
-    }
-    done(state, s);
+    qelRun<UChar>(state, s, s.size() + 1, [&](UChar *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strFromUTF8Lenient(out, capacity, len, s.data(), int32_t(s.size()), st);
+    });
 }
 
 void validateQel(benchmark::State &state) {
@@ -173,15 +177,9 @@ void toUtf8Qel(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
     if (!ready(state, s)) return;
     const std::vector<UChar> &u = utf16(int(state.range(0)));
-    std::vector<char> out(s.size() + 1);
-    for (auto _ : state) {
-        int32_t len;
-        UErrorCode st = U_ZERO_ERROR;
-        u_strToUTF8(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
-        benchmark::DoNotOptimize(len);
-        benchmark::ClobberMemory();
-    }
-    done(state, s);
+    qelRun<char>(state, s, s.size() + 1, [&](char *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strToUTF8(out, capacity, len, u.data(), int32_t(u.size()), st);
+    });
 }
 
 // UTF-16 <-> UTF-32 and modified UTF-8 (throughput still in bytes of the
@@ -190,61 +188,36 @@ void toUtf32Qel(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
     if (!ready(state, s)) return;
     const std::vector<UChar> &u = utf16(int(state.range(0)));
-    std::vector<UChar32> out(u.size() + 1);
-    for (auto _ : state) {
-        int32_t len;
-        UErrorCode st = U_ZERO_ERROR;
-        u_strToUTF32(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
-        benchmark::DoNotOptimize(len);
-        benchmark::ClobberMemory();
-    }
-    done(state, s);
+    qelRun<UChar32>(state, s, u.size() + 1, [&](UChar32 *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strToUTF32(out, capacity, len, u.data(), int32_t(u.size()), st);
+    });
 }
 
 void fromUtf32Qel(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
     if (!ready(state, s)) return;
     const std::vector<UChar32> &u = utf32(int(state.range(0)));
-    std::vector<UChar> out(2 * u.size() + 1);
-    for (auto _ : state) {
-        int32_t len;
-        UErrorCode st = U_ZERO_ERROR;
-        u_strFromUTF32(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
-        benchmark::DoNotOptimize(len);
-        benchmark::ClobberMemory();
-    }
-    done(state, s);
+    qelRun<UChar>(state, s, 2 * u.size() + 1, [&](UChar *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strFromUTF32(out, capacity, len, u.data(), int32_t(u.size()), st);
+    });
 }
 
 void toJavaQel(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
     if (!ready(state, s)) return;
     const std::vector<UChar> &u = utf16(int(state.range(0)));
-    std::vector<char> out(3 * u.size() + 1);
-    for (auto _ : state) {
-        int32_t len;
-        UErrorCode st = U_ZERO_ERROR;
-        u_strToJavaModifiedUTF8(out.data(), int32_t(out.size()), &len, u.data(), int32_t(u.size()), &st);
-        benchmark::DoNotOptimize(len);
-        benchmark::ClobberMemory();
-    }
-    done(state, s);
+    qelRun<char>(state, s, 3 * u.size() + 1, [&](char *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strToJavaModifiedUTF8(out, capacity, len, u.data(), int32_t(u.size()), st);
+    });
 }
 
 void fromJavaQel(benchmark::State &state) {
     const std::string &s = text(int(state.range(0)));
     if (!ready(state, s)) return;
-    std::vector<UChar> out(s.size() + 1);
-    for (auto _ : state) {
-        int32_t len;
-        UErrorCode st = U_ZERO_ERROR;
-        // Four-byte forms are ill-formed here (mixed text has them): substituted, as readers of it do.
-        u_strFromJavaModifiedUTF8WithSub(out.data(), int32_t(out.size()), &len, s.data(), int32_t(s.size()), 0xfffd,
-                                         nullptr, &st);
-        benchmark::DoNotOptimize(len);
-        benchmark::ClobberMemory();
-    }
-    done(state, s);
+    // Four-byte forms are ill-formed here (mixed text has them): substituted, as readers of it do.
+    qelRun<UChar>(state, s, s.size() + 1, [&](UChar *out, int32_t capacity, int32_t *len, UErrorCode *st) {
+        u_strFromJavaModifiedUTF8WithSub(out, capacity, len, s.data(), int32_t(s.size()), 0xfffd, nullptr, st);
+    });
 }
 
 void iconvRun(benchmark::State &state, const char *to, const char *from, const char *in0, size_t inBytes,
