@@ -11,6 +11,23 @@
 
 namespace {
 
+// The arrays of an extension: where the indexes give their offset and
+// length, and the width of their units. The load check and the swapper
+// both walk them.
+struct ExtArray {
+    int32_t index, length, width;
+};
+const ExtArray kExtArrays[] = {
+    {UCNV_EXT_TO_U_INDEX, UCNV_EXT_TO_U_LENGTH, 4},
+    {UCNV_EXT_TO_U_UCHARS_INDEX, UCNV_EXT_TO_U_UCHARS_LENGTH, 2},
+    {UCNV_EXT_FROM_U_UCHARS_INDEX, UCNV_EXT_FROM_U_LENGTH, 2},
+    {UCNV_EXT_FROM_U_VALUES_INDEX, UCNV_EXT_FROM_U_LENGTH, 4},
+    {UCNV_EXT_FROM_U_BYTES_INDEX, UCNV_EXT_FROM_U_BYTES_LENGTH, 1},
+    {UCNV_EXT_FROM_U_STAGE_12_INDEX, UCNV_EXT_FROM_U_STAGE_12_LENGTH, 2},
+    {UCNV_EXT_FROM_U_STAGE_3_INDEX, UCNV_EXT_FROM_U_STAGE_3_LENGTH, 2},
+    {UCNV_EXT_FROM_U_STAGE_3B_INDEX, UCNV_EXT_FROM_U_STAGE_3B_LENGTH, 4},
+};
+
 /* Longest matches: the converter's matchToU and matchFromU buffers. */
 constexpr int32_t kMaxMatchBytes = 0x1f;
 constexpr int32_t kMaxMatchUChars = 19;
@@ -172,20 +189,7 @@ U_CFUNC_HIDDEN UBool ucnv_extCheck(const int32_t *cx, int32_t available) {
     if (cx == nullptr || available < UCNV_EXT_INDEXES_MIN_LENGTH * 4 || ((uintptr_t)cx & 3) != 0) return FALSE;
     int32_t count = cx[UCNV_EXT_INDEXES_LENGTH], size = cx[UCNV_EXT_SIZE];
     if (count < UCNV_EXT_INDEXES_MIN_LENGTH || count > size / 4 || size > available) return FALSE;
-    struct Array {
-        int32_t index, length, width;
-    };
-    static const Array arrays[] = {
-        {UCNV_EXT_TO_U_INDEX, UCNV_EXT_TO_U_LENGTH, 4},
-        {UCNV_EXT_TO_U_UCHARS_INDEX, UCNV_EXT_TO_U_UCHARS_LENGTH, 2},
-        {UCNV_EXT_FROM_U_UCHARS_INDEX, UCNV_EXT_FROM_U_LENGTH, 2},
-        {UCNV_EXT_FROM_U_VALUES_INDEX, UCNV_EXT_FROM_U_LENGTH, 4},
-        {UCNV_EXT_FROM_U_BYTES_INDEX, UCNV_EXT_FROM_U_BYTES_LENGTH, 1},
-        {UCNV_EXT_FROM_U_STAGE_12_INDEX, UCNV_EXT_FROM_U_STAGE_12_LENGTH, 2},
-        {UCNV_EXT_FROM_U_STAGE_3_INDEX, UCNV_EXT_FROM_U_STAGE_3_LENGTH, 2},
-        {UCNV_EXT_FROM_U_STAGE_3B_INDEX, UCNV_EXT_FROM_U_STAGE_3B_LENGTH, 4},
-    };
-    for (const Array &a : arrays)
+    for (const ExtArray &a : kExtArrays)
         if (!arrayInside(cx, size, a.index, cx[a.length], a.width)) return FALSE;
     return (UBool)(checkToU(cx) && checkFromU(cx));
 }
@@ -432,20 +436,7 @@ U_CFUNC_HIDDEN int32_t ucnv_extSwap(const UDataSwapper *ds, const void *inData, 
         return 0;
     }
     if (length < 0) return size;
-    struct Array {
-        int32_t index, length, width;
-    };
-    static const Array arrays[] = {
-        {UCNV_EXT_TO_U_INDEX, UCNV_EXT_TO_U_LENGTH, 4},
-        {UCNV_EXT_TO_U_UCHARS_INDEX, UCNV_EXT_TO_U_UCHARS_LENGTH, 2},
-        {UCNV_EXT_FROM_U_UCHARS_INDEX, UCNV_EXT_FROM_U_LENGTH, 2},
-        {UCNV_EXT_FROM_U_VALUES_INDEX, UCNV_EXT_FROM_U_LENGTH, 4},
-        {UCNV_EXT_FROM_U_BYTES_INDEX, UCNV_EXT_FROM_U_BYTES_LENGTH, 1},
-        {UCNV_EXT_FROM_U_STAGE_12_INDEX, UCNV_EXT_FROM_U_STAGE_12_LENGTH, 2},
-        {UCNV_EXT_FROM_U_STAGE_3_INDEX, UCNV_EXT_FROM_U_STAGE_3_LENGTH, 2},
-        {UCNV_EXT_FROM_U_STAGE_3B_INDEX, UCNV_EXT_FROM_U_STAGE_3B_LENGTH, 4},
-    };
-    for (const Array &a : arrays) {
+    for (const ExtArray &a : kExtArrays) {
         int64_t offset = indexes[a.index], n = indexes[a.length];
         if (n < 0 || offset < (int64_t)count * 4 || offset + n * a.width > size || offset % a.width != 0) {
             udata_printError(ds, "ucnv_extSwap(): array at index %d lies outside the extension data\n", a.index);
@@ -457,7 +448,7 @@ U_CFUNC_HIDDEN int32_t ucnv_extSwap(const UDataSwapper *ds, const void *inData, 
     uint8_t *out = static_cast<uint8_t *>(outData);
     if (in != out) uprv_memcpy(out, in, size);
     ds->swapArray32(ds, in, count * 4, out, pErrorCode);
-    for (const Array &a : arrays) {
+    for (const ExtArray &a : kExtArrays) {
         int32_t offset = indexes[a.index], bytes = indexes[a.length] * a.width;
         if (a.width == 4) ds->swapArray32(ds, in + offset, bytes, out + offset, pErrorCode);
         else if (a.width == 2) ds->swapArray16(ds, in + offset, bytes, out + offset, pErrorCode);
